@@ -1,0 +1,83 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "options.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace app {
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            dst = argv[++i];
+            return true;
+        };
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--frames") {
+            std::string v;
+            if (!value(v)) return false;
+            long long n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size() || n < 0) {
+                error = "--frames takes a whole number";
+                return false;
+            }
+            out.frames = n;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (a == "--package") {
+            if (!value(out.package)) return false;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+int Run(const Options& opt) {
+    constexpr int kDesignW = 720, kDesignH = 1280;
+    eng::Engine& engine = eng::Engine::Get();
+    auto backend = opt.headless ? eng::Backend::CreateHeadless(kDesignW, kDesignH)
+                                : eng::Backend::CreateWindowed(kDesignW, kDesignH, "Quillora");
+    if (!backend) {
+        eng::Log::Error("cannot start the display");
+        return 1;
+    }
+    engine.SetBackend(std::move(backend));
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+    if (opt.headless) {
+        long long n = opt.frames < 0 ? 1 : opt.frames;
+        for (long long i = 0; i < n && !engine.quitRequested(); ++i) engine.Step(1.f / 30.f);
+    } else {
+        engine.Run(30, opt.frames);
+    }
+
+    int rc = 0;
+    if (!opt.screenshot.empty()) {
+        if (!engine.backend()->ReadFrame().SavePNG(opt.screenshot)) {
+            eng::Log::Error("cannot write " + opt.screenshot);
+            rc = 1;
+        }
+    }
+    engine.Shutdown();
+    engine.SetBackend(nullptr);
+    IMG_Quit();
+    SDL_Quit();
+    return rc;
+}
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#include "engine/texture.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "engine/backend.h"
+#include "engine/log.h"
+
+namespace eng {
+
+std::shared_ptr<Texture> Texture::Create(int w, int h, std::string name) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->image_ = Image(std::max(w, 0), std::max(h, 0));
+    t->name_ = std::move(name);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromImage(Image img, std::string name) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->image_ = std::move(img);
+    t->name_ = std::move(name);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::string_view bytes, std::string name) {
+    auto img = Image::Decode(bytes);
+    if (!img) return nullptr;
+    return FromImage(std::move(*img), std::move(name));
+}
+
+Texture::~Texture() {
+    // The renderer frees its own textures when it goes; only free ours while it lives.
+    if (sdl_ && gen_ == Backend::LiveGeneration()) SDL_DestroyTexture(sdl_);
+}
+
+void Texture::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (sdl_ && gen_ == Backend::LiveGeneration()) SDL_DestroyTexture(sdl_);
+    sdl_ = nullptr;
+    image_ = Image();
+}
+
+void Texture::ApplyRect(int x, int y, int w, int h) {
+    if (dirty_ && dirtyW_ < 0) return;  // a full upload is already due
+    if (!dirty_) {
+        dirtyX_ = x, dirtyY_ = y, dirtyW_ = w, dirtyH_ = h;
+    } else {
+        int x1 = std::max(dirtyX_ + dirtyW_, x + w), y1 = std::max(dirtyY_ + dirtyH_, y + h);
+        dirtyX_ = std::min(dirtyX_, x);
+        dirtyY_ = std::min(dirtyY_, y);
+        dirtyW_ = x1 - dirtyX_;
+        dirtyH_ = y1 - dirtyY_;
+    }
+    dirty_ = true;
+}
+
+SDL_Texture* Texture::GetSdlTexture(SDL_Renderer* r) {
+    if (destroyed_ || image_.empty() || !r) return nullptr;
+    uint64_t live = Backend::LiveGeneration();
+    if (sdl_ && gen_ != live) {
+        sdl_ = nullptr;  // belonged to a renderer that is gone
+        dirty_ = true;
+        dirtyW_ = -1;
+    }
+    if (!sdl_) {
+        sdl_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image_.width, image_.height);
+        if (!sdl_) {
+            Log::Error(std::string("cannot create texture: ") + SDL_GetError());
+            return nullptr;
+        }
+        gen_ = live;
+        SDL_SetTextureBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(sdl_, pointFilter ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        dirty_ = true;
+        dirtyW_ = -1;
+    }
+    if (dirty_) {
+        if (dirtyW_ < 0) {
+            SDL_UpdateTexture(sdl_, nullptr, image_.rgba.data(), image_.width * 4);
+        } else {
+            SDL_Rect rc{std::clamp(dirtyX_, 0, image_.width), std::clamp(dirtyY_, 0, image_.height), 0, 0};
+            rc.w = std::clamp(dirtyX_ + dirtyW_, 0, image_.width) - rc.x;
+            rc.h = std::clamp(dirtyY_ + dirtyH_, 0, image_.height) - rc.y;
+            if (rc.w > 0 && rc.h > 0) SDL_UpdateTexture(sdl_, &rc, image_.PixelPtr(rc.x, rc.y), image_.width * 4);
+        }
+        dirty_ = false;
+        dirtyW_ = -1;
+    }
+    return sdl_;
+}
+
+}  // namespace eng
