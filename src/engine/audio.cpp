@@ -219,6 +219,8 @@ AudioBackend* Audio::backend() {
     return g_backend;
 }
 
+AudioBackend* Audio::current() { return g_backend; }
+
 void Audio::SetBackend(std::unique_ptr<AudioBackend> b) {
     AudioBackend* raw = b.get();
     Install(raw);

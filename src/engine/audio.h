@@ -95,6 +95,8 @@ public:
     // The backend in use; made on first use (SDL_mixer, or a silent fake
     // when no device opens).
     static AudioBackend* backend();
+    // The backend in use, without making one (none after an engine reset).
+    static AudioBackend* current();
     static void SetBackend(std::unique_ptr<AudioBackend> b);
     // Switches to a fresh fake backend and returns it (tests).
     static FakeAudioBackend* UseFake();
