@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "engine/draw.h"
 #include "engine/files.h"
@@ -134,8 +134,10 @@ TEST_F(SaveToFile, FolderPathGetsATimeStampedFile) {
     std::string folder = tmp_ / "Painting/Char";
     auto r = SaveImage::SaveRenderTextureToPNG(rt, folder, false);
     ASSERT_TRUE(r) << r.error;
-    EXPECT_TRUE(std::regex_match(std::filesystem::path(r.path).filename().string(), std::regex("[0-9]{16}\\.png")))
-        << r.path;
+    std::string name = std::filesystem::path(r.path).filename().string();
+    ASSERT_EQ(name.size(), 20u) << r.path;
+    EXPECT_TRUE(std::all_of(name.begin(), name.begin() + 16, [](char c) { return c >= '0' && c <= '9'; })) << name;
+    EXPECT_EQ(name.substr(16), ".png");
     EXPECT_EQ(std::filesystem::path(r.path).parent_path().string(), folder);
     EXPECT_TRUE(log.Contains(folder + "已帮你创建"));
     auto back = eng::Texture::Decode(*eng::files::ReadFile(r.path));
