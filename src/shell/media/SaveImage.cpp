@@ -34,7 +34,11 @@ SaveImage::Result SaveImage::SaveRenderTextureToPNG(const std::shared_ptr<eng::R
     namespace fs = std::filesystem;
     Result r;
     std::string target = path;
-    if (fs::path(target).extension().empty()) target += "/" + LocalStamp() + ".png";
+    if (fs::path(target).extension().empty()) {
+        target.append("/");
+        target.append(LocalStamp());
+        target.append(".png");
+    }
     fs::path folder = fs::path(target).parent_path();
     if (folder.empty()) {
         r.error = "no folder in the path " + path;
