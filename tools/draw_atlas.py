@@ -385,6 +385,14 @@ def _g_down(c, k):
     c.line([(13, 18), (24, 30), (35, 18)], 3.5, k)
 
 
+def _g_left(c, k):
+    c.line([(29, 13), (18, 24), (29, 35)], 3.5, k)
+
+
+def _g_right(c, k):
+    c.line([(19, 13), (30, 24), (19, 35)], 3.5, k)
+
+
 def _g_image(c, k):
     c.poly([(9, 12), (39, 12), (39, 36), (9, 36)], outline=k, width=3)
     c.poly([(12, 34), (20, 23), (26, 30), (30, 26), (37, 34)], fill=k)
@@ -421,7 +429,7 @@ GLYPHS = {
     'layer1': lambda c, k: _g_layers(c, k, 1), 'layer2': lambda c, k: _g_layers(c, k, 2),
     'layer3': lambda c, k: _g_layers(c, k, 3),
     'zoom': _g_zoom, 'close': _g_close, 'chain': _g_chain, 'fullscreen': _g_fullscreen,
-    'more': _g_more, 'up': _g_up, 'down': _g_down, 'image': _g_image, 'lock': _g_lock,
+    'more': _g_more, 'up': _g_up, 'down': _g_down, 'left': _g_left, 'right': _g_right, 'image': _g_image, 'lock': _g_lock,
     'flag': _g_flag, 'event': _g_event, 'list': _g_list,
 }
 GLYPH_COLORS = {'w': '#FFFFFF', 'd': INK, 'o': ORANGE}

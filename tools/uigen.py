@@ -137,7 +137,9 @@ class Skeleton:
         if row.kind == 'movieclip':
             return [48, 48]
         if row.kind == 'image':
-            return [96, 96] if row.name == 'DefaultCharacter' else [32, 32]
+            if row.name.startswith('icon_'):
+                return [48, 48]
+            return [64, 96] if row.name == 'DefaultCharacter' else [32, 32]
         return [100, 100]
 
     def _is_screen(self, row):
@@ -340,7 +342,8 @@ class Skeleton:
             item['mode'] = _button_mode(row.name)
             item['sound'] = self.editor
         if row.kind == 'image':
-            item['sprite'] = 'char_default' if row.name == 'DefaultCharacter' else row.name
+            item['sprite'] = {'DefaultCharacter': 'char_default'}.get(
+                row.name, 'g_%s_d' % row.name[5:] if row.name.startswith('icon_') else row.name)
             return item
         if row.kind == 'movieclip':
             item['frames'] = ['loading_%d' % i for i in range(8)]
@@ -586,6 +589,11 @@ def lint(package, rows, doc, check_atlas=True):
                 e('%s: %s is in unknown group %r' % (package, cw, c['group']))
             if t == 'list' and c.get('defaultItem') and c['defaultItem'] not in by_name:
                 e('%s: %s default item %r is no item' % (package, cw, c['defaultItem']))
+            for k in ('url', 'icon'):
+                u = c.get(k)
+                if isinstance(u, str) and u.startswith('ui://'):
+                    if u[5:13] == doc.get('id') and u[13:] not in by_id:
+                        e('%s: %s %s %s names no item of the package' % (package, cw, k, u))
             if t == 'item' and 'background' in c:
                 check_bg(cw, c['background'], ctrls)
             for rn, rule in (c.get('rules') or {}).items():

@@ -21,7 +21,8 @@ flags        comma-separated: idgen (id chosen by us, see below), hand (the clas
              completed by hand on top of the generated one), panel (game panel held
              twice, "X" and "X_Land", children bound by name), reg (no code names the
              class), fixed (an item that code reaches by URL or name; it has no class),
-             plain (an item without class that gives a plain kind to children).
+             plain (an item without class that other items use: the plain kind of a
+             child listed as button, component or combo box, or an icon picture).
 
 "-" stands for an empty column. Lines starting with "#" are comments.
 
