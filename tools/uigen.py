@@ -92,10 +92,17 @@ def _is_row(row):
 class Skeleton:
     """Builds skeleton items of one package from its table rows."""
 
-    def __init__(self, package, rows):
+    def __init__(self, package, rows, existing=None):
         self.package = package
         self.rows = {r.name: r for r in rows}
         self.sizes = {}
+        # items already in the package keep their sizes; new items are laid out around them
+        for it in existing or ():
+            if _num_pair(it.get('size')):
+                self.sizes[(it['name'], 'portrait')] = list(it['size'])
+                if it['name'].endswith(uitable.LAND_SUFFIX):
+                    base = it['name'][:-len(uitable.LAND_SUFFIX)]
+                    self.sizes[(base, 'landscape')] = list(it['size'])
         self.editor = package == 'EventEditor'
 
     # sizes -----------------------------------------------------------------------
@@ -435,7 +442,7 @@ def new_package(package):
 
 def merge(package, rows, doc):
     """Appends the table's items that doc lacks; returns the names added."""
-    skel = Skeleton(package, rows)
+    skel = Skeleton(package, rows, doc.get('items', []))
     have = {it.get('name') for it in doc.get('items', [])}
     added = []
     for k, v in (('name', package), ('id', uitable.PACKAGES[package]['id']),
