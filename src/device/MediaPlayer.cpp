@@ -1,6 +1,7 @@
 #include "device/MediaPlayer.h"
 
 #include "engine/engine.h"
+#include "engine/singleton.h"
 #include "engine/log.h"
 
 eng::Handle<MediaPlayer> MediaPlayer::inst;
@@ -9,15 +10,7 @@ void MediaPlayer::Awake() { inst = this; }
 
 MediaPlayer* MediaPlayer::Inst() {
     if (MediaPlayer* m = inst.get()) return m;
-    eng::Engine& e = eng::Engine::Get();
-    MediaPlayer* found = e.FindComponent<MediaPlayer>();
-    if (!found) {
-        eng::Node* n = e.Find("MediaPlayer");
-        if (!n) n = eng::Node::Create("MediaPlayer");
-        found = n->GetComponent<MediaPlayer>();
-        if (!found) found = n->AddComponent<MediaPlayer>();
-    }
-    found->node()->SetSurvivesSceneLoads(true);
+    MediaPlayer* found = eng::FindOrCreateSingleton<MediaPlayer>("MediaPlayer");
     inst = found;
     return found;
 }

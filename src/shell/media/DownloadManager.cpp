@@ -8,7 +8,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "shell/media/UrlHash.h"
+#include "shell/utils/Encrypt.h"
 
 eng::Handle<DownloadManager> DownloadManager::inst;
 
@@ -68,7 +68,7 @@ std::string DownloadManager::GetCachePath(const std::string& url) {
     std::string folder = eng::Paths::PrivateRoot() + "/caches/" + CacheFolderOf(url) + "/";
     if (!eng::files::IsDirectory(folder) && !eng::files::MakeDirs(folder))
         eng::Log::Warning("cannot create the cache folder " + folder);
-    return folder + shell_media::Md5Hex(url) + ".data";
+    return folder + Encrypt::MD5Encrypt(url) + ".data";
 }
 
 void DownloadManager::Load(const std::string& url, Success success, Fail fail, Finish finish, Progress progress,
@@ -178,7 +178,7 @@ std::string ImageCacheManager::RootPath() {
 }
 
 std::string ImageCacheManager::GetImageCachePath(const std::string& url) {
-    return RootPath() + shell_media::Md5Hex(url) + ".jpg";
+    return RootPath() + Encrypt::MD5Encrypt(url) + ".jpg";
 }
 
 bool ImageCacheManager::IsForceLoadNetWork(const std::string& url) { return url.find('?') != std::string::npos; }

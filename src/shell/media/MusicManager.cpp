@@ -3,7 +3,10 @@
 #include <cmath>
 #include <exception>
 
+#include "data/config.h"
+#include "device/MediaPlayer.h"
 #include "engine/engine.h"
+#include "engine/paths.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -359,4 +362,39 @@ std::function<void()> FButtonExtend::Wrap(std::function<void()> handler, const c
     return [handler = std::move(handler), clickClip] {
         if (Accept(clickClip) && handler) handler();
     };
+}
+
+// ---- AudioExtend
+
+std::string AudioExtend::GetRightPath(const std::string& path, const std::string& root) {
+    if (Config::isGame) return eng::Paths::AssetsRoot() + root + path;
+    return root + path;
+}
+
+void AudioExtend::PlayBGEx(MusicManager*, const std::string& path) {
+    MediaPlayer::PlayBGM(GetRightPath(path, Config::AudioBGMLibFolder()));
+}
+
+void AudioExtend::PlayEnvEx(MusicManager*, const std::string& path) {
+    MediaPlayer::PlayEnv(GetRightPath(path, Config::AudioEnvLibFolder()));
+}
+
+void AudioExtend::PlayEffEx(MusicManager*, const std::string& path) {
+    MusicManager::Inst()->LoadPlayClip(Config::GetRightPath(path, Config::AudioEffLibFolder()));
+}
+
+void AudioExtend::StopBgmEx(MusicManager* mun) {
+    if (mun) mun->StopBackGround();
+    MediaPlayer::StopBgm();
+}
+
+void AudioExtend::StopEvnEx(MusicManager* mun) {
+    if (mun) mun->StopEnvironment();
+    MediaPlayer::StopEnv();
+}
+
+void AudioExtend::StopAllEx(MusicManager* mun) {
+    if (mun) mun->StopAll();
+    MediaPlayer::StopBgm();
+    MediaPlayer::StopEnv();
 }

@@ -128,3 +128,18 @@ public:
     template <class Listener, class H>
     static void SetClip(Listener& l, H handler) { l.Set(Wrap(std::function<void()>(std::move(handler)), kClick0)); }
 };
+
+// How event commands and game screens play the project's audio: background
+// and environment tracks on the media player, effects on the effect channel,
+// each path composed from the project's audio folders and the mode.
+class AudioExtend {
+public:
+    // Game mode: the package assets' path + root + path; editor: root + path.
+    static std::string GetRightPath(const std::string& path, const std::string& root);
+    static void PlayBGEx(MusicManager* mum, const std::string& path);
+    static void PlayEnvEx(MusicManager* mum, const std::string& path);
+    static void PlayEffEx(MusicManager* mum, const std::string& path);
+    static void StopBgmEx(MusicManager* mun);
+    static void StopEvnEx(MusicManager* mun);
+    static void StopAllEx(MusicManager* mun);
+};

@@ -4,6 +4,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "data/core/data_manager.h"
 
 PoolHandler& PoolHandler::Instance() {
     static auto* p = new PoolHandler(100);
@@ -90,13 +91,6 @@ int PoolHandler::WeightOf(const std::string& name) const {
 
 // ---------------------------------------------------------------- ImagePool
 
-namespace {
-ImagePool::Reader& CurrentReader() {
-    static auto* r = new ImagePool::Reader();
-    return *r;
-}
-}  // namespace
-
 ImagePool& ImagePool::Inst() {
     static ImagePool* p = [] {
         auto* pool = new ImagePool(1000);
@@ -107,12 +101,9 @@ ImagePool& ImagePool::Inst() {
     return *p;
 }
 
-void ImagePool::SetReader(Reader r) { CurrentReader() = std::move(r); }
-
 std::any ImagePool::LoadSourcesData(const std::string& path) {
     eng::Log::Info("loadimage:" + path);
-    std::optional<std::string> bytes =
-        CurrentReader() ? CurrentReader()(path) : eng::files::ReadFile(path);
+    std::optional<std::string> bytes = DataManager::ReadAllBytes(path);
     if (!bytes) return {};
     auto tex = eng::Texture::Decode(*bytes, path);
     if (!tex) {

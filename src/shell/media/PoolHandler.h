@@ -103,7 +103,7 @@ private:
 };
 
 // The texture pool of the whole program (capacity 1000), keyed by the file
-// path text as given. Textures handed out stay owned by the pool: eviction
+// path text as given and read through DataManager (package assets in a game). Textures handed out stay owned by the pool: eviction
 // and Dispose() destroy them, which every holder then sees as invalid.
 class ImagePool : public PoolHandler {
 public:
@@ -114,11 +114,6 @@ public:
 
     std::any LoadSourcesData(const std::string& path) override;
     void UnLoadSourcesData(const std::string& path) override;
-
-    // How file bytes are read (the data layer's reader in the program; the
-    // file system by default).
-    using Reader = std::function<std::optional<std::string>(const std::string&)>;
-    static void SetReader(Reader r);
 };
 
 // A scene component with no behaviour of its own.

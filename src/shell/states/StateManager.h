@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/singleton.h"
 #include "engine/time.h"
 #include "shell/states/UState.h"
 
@@ -13,26 +14,9 @@ namespace State1_0 {
 
 class OstrelSingleton;
 
-// Singleton lookup: an existing T anywhere; else the active object of that
-// name (T's short name by default), created when missing, with a T added when
-// it has none. The object survives scene loads.
 template <class T>
 T* FindOrCreateSingleton(const std::string& name) {
-    eng::Engine& e = eng::Engine::Get();
-    T* found = e.FindComponent<T>();
-    if (!found) {
-        std::string n = name.empty() ? ShortTypeName<T>() : name;
-        eng::Node* node = e.Find(n);
-        if (!node) {
-            node = eng::Node::Create(n);
-            found = node->AddComponent<T>();
-        } else {
-            found = node->GetComponent<T>();
-            if (!found) found = node->AddComponent<T>();
-        }
-    }
-    if (found && found->node()) found->node()->SetSurvivesSceneLoads(true);
-    return found;
+    return eng::FindOrCreateSingleton<T>(name);
 }
 
 class OstrelSingleton : public eng::Component {

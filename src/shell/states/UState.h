@@ -10,7 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/node.h"
-#include "shell/states/TypeName.h"
+#include "engine/typename.h"
 
 namespace State1_0 {
 

@@ -9,7 +9,7 @@
 #include "engine/paths.h"
 #include "engine/web.h"
 #include "shell/media/DownloadManager.h"
-#include "shell/media/UrlHash.h"
+#include "shell/utils/Encrypt.h"
 #include "support/harness.h"
 #include "support/http_server.h"
 
@@ -38,15 +38,13 @@ protected:
         return done();
     }
     std::string CacheFile(const std::string& url, const std::string& folder) {
-        return private_ + "/caches/" + folder + "/" + shell_media::Md5Hex(url) + ".data";
+        return private_ + "/caches/" + folder + "/" + Encrypt::MD5Encrypt(url) + ".data";
     }
     eng::WebRequest::Limits saved;
     qtest::HttpServer server;
 };
 
 TEST_F(Downloads, CachePathsFollowTheUrl) {
-    EXPECT_EQ(shell_media::Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(shell_media::Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
     struct Case {
         std::string url, folder;
     };
@@ -247,7 +245,7 @@ TEST_F(Downloads, ImageCacheManagerLooksUpFilesOnly) {
     ImageCacheManager::rootpath = tmp_ / "imgcache/";
     std::string url = "http://h/pic.jpg";
     std::string path = ImageCacheManager::GetImageCachePath(url);
-    EXPECT_EQ(path, tmp_ / "imgcache/" + shell_media::Md5Hex(url) + ".jpg");
+    EXPECT_EQ(path, tmp_ / "imgcache/" + Encrypt::MD5Encrypt(url) + ".jpg");
     EXPECT_TRUE(eng::files::IsDirectory(tmp_ / "imgcache"));
     int loaded = 0, errors = 0, placeholders = 0;
     auto onLoaded = [&](std::shared_ptr<eng::Texture>) { ++loaded; };

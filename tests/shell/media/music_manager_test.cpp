@@ -3,7 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "data/config.h"
+#include "device/MediaPlayer.h"
 #include "engine/audio.h"
+#include "engine/paths.h"
 #include "engine/files.h"
 #include "engine/time.h"
 #include "shell/media/MusicManager.h"
@@ -235,6 +238,46 @@ TEST_F(Music, ButtonSoundHookPlaysTheFirstClick) {
     MusicManager::PlayButtonSound();
     ASSERT_EQ(fake->played.size(), 1u);
     EXPECT_EQ(fake->played[0], "click0");
+}
+
+}  // namespace
+
+namespace {
+
+class AudioExtendTest : public Music {
+protected:
+    void SetUp() override {
+        Music::SetUp();
+        Config::isGame = false;
+        Config::ProjectPath = tmp_ / "proj";
+        for (const char* rel : {"audio/BGM/song.wav", "audio/ENV/rain.wav", "audio/SE/hit.wav"})
+            ASSERT_TRUE(eng::files::WriteFileAtomic(Config::ProjectPath + "/" + rel, qtest::MakeWav(0.4)));
+    }
+    void TearDown() override {
+        Config::isGame = true;
+        Config::ProjectPath.clear();
+        Music::TearDown();
+    }
+};
+
+TEST_F(AudioExtendTest, TracksGoToTheMediaPlayerAndEffectsToTheEffectChannel) {
+    EXPECT_EQ(AudioExtend::GetRightPath("a.ogg", "/r/"), "/r/a.ogg");
+    Config::isGame = true;
+    EXPECT_EQ(AudioExtend::GetRightPath("a.ogg", "/r/"), eng::Paths::AssetsRoot() + "/r/a.ogg");
+    Config::isGame = false;
+
+    AudioExtend::PlayBGEx(mm, "song.wav");
+    AudioExtend::PlayEnvEx(mm, "rain.wav");
+    EXPECT_EQ(MediaPlayer::Inst()->mediaPlayerList.size(), 2u);
+    EXPECT_EQ(fake->activeVoices(), 2u);
+    AudioExtend::PlayEffEx(mm, "hit.wav");
+    Step(3);
+    EXPECT_EQ(fake->played.back(), "hit");
+    AudioExtend::StopBgmEx(mm);
+    EXPECT_EQ(MediaPlayer::Inst()->mediaPlayerList.count("bgm"), 0u);
+    EXPECT_EQ(MediaPlayer::Inst()->mediaPlayerList.count("evn"), 1u);
+    AudioExtend::StopAllEx(mm);
+    EXPECT_TRUE(MediaPlayer::Inst()->mediaPlayerList.empty());
 }
 
 }  // namespace

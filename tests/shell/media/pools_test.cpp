@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/config.h"
 #include "engine/files.h"
 #include "engine/texture.h"
 #include "shell/media/PoolHandler.h"
@@ -86,6 +87,14 @@ TEST_F(Pools, MissesLoadOnceAndNothingIsStoredEmpty) {
 
 class ImagePoolTest : public qtest::EngineTest {
 protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Config::isGame = false;
+    }
+    void TearDown() override {
+        Config::isGame = true;
+        EngineTest::TearDown();
+    }
     std::string WritePng(const std::string& rel, eng::Color c) {
         auto t = eng::Texture::Create(4, 4);
         for (int y = 0; y < 4; ++y)
@@ -153,16 +162,13 @@ TEST_F(ImagePoolTest, UndecodableImageIsPooledAsAVisibleStandIn) {
     EXPECT_EQ(ImagePool::Inst().Count(), 1u);
 }
 
-TEST_F(ImagePoolTest, ReaderCanBeReplaced) {
-    ImagePool::SetReader([](const std::string& path) -> std::optional<std::string> {
-        if (path != "virtual/x.png") return std::nullopt;
-        auto t = eng::Texture::Create(2, 3);
-        return t->EncodePNG();
-    });
-    auto t = ImagePool::Inst().GetTexture("virtual/x.png");
-    ImagePool::SetReader(nullptr);
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->height(), 3);
+TEST_F(ImagePoolTest, GameModeReadsThePackageAssets) {
+    Config::isGame = true;
+    auto t = eng::Texture::Create(2, 3);
+    ASSERT_TRUE(eng::files::WriteFileAtomic(assets_ + "/Project/image/t.png", *t->EncodePNG()));
+    auto got = ImagePool::Inst().GetTexture("/Project/image/t.png");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->height(), 3);
 }
 
 }  // namespace
