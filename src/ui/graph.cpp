@@ -14,7 +14,8 @@ void Graph::DrawRect(float w, float h, int lineSize, eng::Color lineColor, eng::
 
 void Graph::Draw(const DrawState& s) {
     float w = width(), h = height();
-    if (texture_ && texture_->valid()) {
+    if (texture_) {
+        // A destroyed texture draws nothing (and not the fill in its place).
         s.batch->Image(texture_.get(), eng::RectInt{0, 0, texture_->width(), texture_->height()}, s.m, 0, 0, w, h,
                        eng::Color{}, s.alpha);
         return;
