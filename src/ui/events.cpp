@@ -50,7 +50,8 @@ void EventDispatcher::AddListener(std::string_view type, const ListenerKey& key,
 ListenerKey EventDispatcher::AddListener(std::string_view type, Callback cb) {
     ListenerKey k;
     k.owner = this;
-    k.tag = "a" + std::to_string(++anon_);
+    k.tag.assign(1, 'a');
+    k.tag.append(std::to_string(++anon_));
     Add(type, k, std::move(cb), false);
     return k;
 }
@@ -102,7 +103,7 @@ size_t EventDispatcher::ListenerCount(std::string_view type) const {
 }
 
 bool EventDispatcher::DispatchEvent(std::string_view type, EventContext& ctx) {
-    ctx.sender = AsObject();
+    if (Object* me = AsObject()) ctx.sender = me;
     if (!ctx.initiator) ctx.initiator = ctx.sender;
     ctx.type = std::string(type);
     List* l = Find(type);

@@ -1,3 +1,4 @@
+// Reads the package format described in package.h.
 #include "ui/package.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "engine/paths.h"
 #include "engine/texture.h"
 #include "ui/factory.h"
+#include "ui/stage.h"
 
 namespace ui {
 
@@ -79,6 +81,7 @@ Package* Packages::Add(const std::string& path, ResourceLoader loader) {
 
 Package* Packages::AddFromText(const std::string& text, const std::string& path, ResourceLoader loader,
                                std::string* error) {
+    Stage::Get();  // packages go with the stage when the engine is reset
     std::string err;
     Package* p = nullptr;
     try {

@@ -29,8 +29,16 @@ public:
 
 TEST_F(Controllers, NotifyingAndSilentSelection) {
     EXPECT_EQ(c1->selectedIndex(), 0);
+    ui::Object* sender = nullptr;
+    int page = -1;
+    c1->AddListener(ui::Ev::Changed, [&](ui::EventContext& e) {
+        sender = e.sender;
+        page = *e.DataAs<int>();
+    });
     c1->SetSelectedIndex(1);
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(sender, view);
+    EXPECT_EQ(page, 1);
     EXPECT_EQ(c1->previousIndex(), 0);
     c1->SetSelectedIndexSilently(2);
     EXPECT_EQ(changes, 1);
