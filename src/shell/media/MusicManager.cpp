@@ -364,6 +364,28 @@ std::function<void()> FButtonExtend::Wrap(std::function<void()> handler, const c
     };
 }
 
+void FButtonExtend::AddClip(ui::EventDispatcher& target, const ui::ListenerKey& key, ui::Callback handler) {
+    target.AddListener(ui::Ev::Click, key, WrapWithContext<ui::EventContext&>(std::move(handler), kClick0));
+}
+void FButtonExtend::AddClip(ui::EventDispatcher& target, const ui::ListenerKey& key, std::function<void()> handler) {
+    auto h = Wrap(std::move(handler), kClick0);
+    target.AddListener(ui::Ev::Click, key, [h](ui::EventContext&) { h(); });
+}
+void FButtonExtend::AddClip2(ui::EventDispatcher& target, const ui::ListenerKey& key, ui::Callback handler) {
+    target.AddListener(ui::Ev::Click, key, WrapWithContext<ui::EventContext&>(std::move(handler), kClick1));
+}
+void FButtonExtend::AddClip2(ui::EventDispatcher& target, const ui::ListenerKey& key, std::function<void()> handler) {
+    auto h = Wrap(std::move(handler), kClick1);
+    target.AddListener(ui::Ev::Click, key, [h](ui::EventContext&) { h(); });
+}
+void FButtonExtend::SetClip(ui::EventDispatcher& target, ui::Callback handler) {
+    target.SetListener(ui::Ev::Click, WrapWithContext<ui::EventContext&>(std::move(handler), kClick0));
+}
+void FButtonExtend::SetClip(ui::EventDispatcher& target, std::function<void()> handler) {
+    auto h = Wrap(std::move(handler), kClick0);
+    target.SetListener(ui::Ev::Click, [h](ui::EventContext&) { h(); });
+}
+
 // ---- AudioExtend
 
 std::string AudioExtend::GetRightPath(const std::string& path, const std::string& root) {

@@ -12,6 +12,7 @@
 
 #include "engine/audio.h"
 #include "engine/node.h"
+#include "ui/events.h"
 
 class MusicManager : public eng::Component {
 public:
@@ -120,13 +121,14 @@ public:
             if (Accept(clickClip) && handler) handler(ctx);
         };
     }
-    // For any listener with Add(handler) and Set(handler).
-    template <class Listener, class H>
-    static void AddClip(Listener& l, H handler) { l.Add(Wrap(std::function<void()>(std::move(handler)), kClick0)); }
-    template <class Listener, class H>
-    static void AddClip2(Listener& l, H handler) { l.Add(Wrap(std::function<void()>(std::move(handler)), kClick1)); }
-    template <class Listener, class H>
-    static void SetClip(Listener& l, H handler) { l.Set(Wrap(std::function<void()>(std::move(handler)), kClick0)); }
+    // The toolkit's click handlers of a target: added under a key (the same
+    // key twice keeps one registration), or replacing all of them.
+    static void AddClip(ui::EventDispatcher& target, const ui::ListenerKey& key, ui::Callback handler);
+    static void AddClip(ui::EventDispatcher& target, const ui::ListenerKey& key, std::function<void()> handler);
+    static void AddClip2(ui::EventDispatcher& target, const ui::ListenerKey& key, ui::Callback handler);
+    static void AddClip2(ui::EventDispatcher& target, const ui::ListenerKey& key, std::function<void()> handler);
+    static void SetClip(ui::EventDispatcher& target, ui::Callback handler);
+    static void SetClip(ui::EventDispatcher& target, std::function<void()> handler);
 };
 
 // How event commands and game screens play the project's audio: background

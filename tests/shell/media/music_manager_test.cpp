@@ -10,6 +10,7 @@
 #include "engine/files.h"
 #include "engine/time.h"
 #include "shell/media/MusicManager.h"
+#include "ui/events.h"
 #include "support/harness.h"
 #include "support/wav.h"
 
@@ -208,17 +209,25 @@ TEST_F(Music, ClickThrottle) {
     EXPECT_EQ(clicks, 12);
     EXPECT_EQ(fake->played.back(), "click1");
 
-    // AddClip, AddClip2 and SetClip on a listener with Add and Set.
-    struct Listener {
-        std::vector<std::function<void()>> handlers;
-        void Add(std::function<void()> f) { handlers.push_back(std::move(f)); }
-        void Set(std::function<void()> f) { handlers = {std::move(f)}; }
-    } l;
-    FButtonExtend::AddClip(l, [] {});
-    FButtonExtend::AddClip2(l, [] {});
-    EXPECT_EQ(l.handlers.size(), 2u);
-    FButtonExtend::SetClip(l, [] {});
-    EXPECT_EQ(l.handlers.size(), 1u);
+    // On the toolkit's click handlers.
+    ui::EventDispatcher button;
+    int a = 0, b = 0, c = 0;
+    auto click = [&] {
+        FButtonExtend::timer = 0;
+        ui::EventContext ctx;
+        button.DispatchEvent(ui::Ev::Click, ctx);
+    };
+    FButtonExtend::AddClip(button, ui::KeyOf(this, "a"), [&] { ++a; });
+    FButtonExtend::AddClip(button, ui::KeyOf(this, "a"), [&] { ++a; });  // the same key: one registration
+    FButtonExtend::AddClip2(button, ui::KeyOf(this, "b"), [&](ui::EventContext& e) { b += e.sender == nullptr; });
+    click();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);  // a click runs one handler only: the others see the throttle
+    EXPECT_EQ(button.ListenerCount(ui::Ev::Click), 2u);
+    FButtonExtend::SetClip(button, [&] { ++c; });
+    EXPECT_EQ(button.ListenerCount(ui::Ev::Click), 1u);
+    click();
+    EXPECT_EQ(c, 1);
 }
 
 TEST_F(Music, TheManagerIsOneAndSurvives) {
