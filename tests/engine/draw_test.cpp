@@ -275,6 +275,44 @@ TEST_F(Draw, WorldIsDrawnAtNativeScaleAndScaledOnce) {
     EXPECT_COLOR(At(f, 72, 52), kBlack);
 }
 
+TEST_F(Draw, AdjacentTilesLeaveNoGapsAtFractionalZoom) {
+    // A 6x6 block of tile quads (two triangles each) at 15.15 and 45.45
+    // pixels per unit, moved by fractions of a pixel: every pixel inside is
+    // covered.
+    auto m = std::make_shared<eng::Mesh>();
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) {
+            int base = static_cast<int>(m->vertices.size());
+            float x = static_cast<float>(c), y = static_cast<float>(-r - 1), z = -0.1f * r;
+            m->vertices.insert(m->vertices.end(), {{x, y, z}, {x, y + 1, z}, {x + 1, y + 1, z}, {x + 1, y, z}});
+            m->uv.insert(m->uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+            m->triangles.insert(m->triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    m->MarkChanged();
+    eng::Node* n = eng::Node::Create("tiles");
+    auto* mr = n->AddComponent<eng::MeshRenderer>();
+    mr->mesh = m;
+    mr->material = std::make_shared<eng::Material>("Unlit/Transparent", Solid(32, 32, kWhite));
+    for (float size : {3.3f, 1.1f}) {
+        for (float dx : {0.f, 0.013f, 0.37f}) {
+            cam->orthographicSize = size;
+            cam->pixelsPerUnit = 32;
+            camNode->position = {3 + dx, -3 + dx, 0};
+            Step();
+            eng::Image f = Frame();
+            float ppu = 100 / (2 * size);
+            int gaps = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    float wx = 3 + dx + (x + 0.5f - 50) / ppu, wy = -3 + dx + (49.5f - y) / ppu;
+                    bool inside = wx > 0.05f && wx < 5.95f && wy > -5.95f && wy < -0.05f;
+                    if (inside && f.GetPixel(x, y).r < 0.5f) ++gaps;
+                }
+            EXPECT_EQ(gaps, 0) << "size " << size << " shift " << dx;
+        }
+    }
+}
+
 TEST_F(Draw, PostEffectChangesOnlyTheWorld) {
     AddSprite("s", Solid(10, 10, kRed), {0, 0}, {0, 0, 0});
     cam->postEffect = [](eng::Image& img) {
