@@ -25,6 +25,15 @@ Engine& Engine::Get() {
     return *e;
 }
 
+namespace {
+std::vector<std::function<void()>>& ResetHandlers() {
+    static auto* v = new std::vector<std::function<void()>>();
+    return *v;
+}
+}  // namespace
+
+void Engine::AddResetHandler(std::function<void()> fn) { ResetHandlers().push_back(std::move(fn)); }
+
 void Engine::Reset() {
     Engine& e = Get();
     // Destroy hooks may make new nodes; repeat until the scene is empty.
@@ -47,6 +56,7 @@ void Engine::Reset() {
     e.frame_ = 0;
     e.quitRequested_ = false;
     e.clearColor = {0, 0, 0, 1};
+    for (auto& fn : ResetHandlers()) SafeCall("reset", fn);
 }
 
 Node* Engine::CreateNode(std::string name) {

@@ -32,6 +32,9 @@ public:
     // Tests: destroys every node at once, drops hooks, routines, input and
     // the backend, and starts the clock again from zero.
     static void Reset();
+    // Process-wide state elsewhere (singleton references, caches) registers
+    // here to be forgotten by Reset().
+    static void AddResetHandler(std::function<void()> fn);
 
     // ---- scene
     Node* CreateNode(std::string name);

@@ -28,7 +28,7 @@ private:
 // Base fixture: every root points into a temporary folder, the engine is
 // reset before and after the test, logging is on.
 class EngineTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
