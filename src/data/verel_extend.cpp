@@ -3,6 +3,8 @@
 #include <array>
 
 #include "data/commands/command_factory.h"
+#include "data/records/common_event.h"
+#include "data/records/map_records.h"
 
 CommandPtr VerelExtend::DataToInstant1(const Json& jd) {
     JsonReader r(Codec::Verel);
@@ -101,4 +103,10 @@ PhotoModel VerelExtend::ConvertPhoto(const ImageModel& mod) {
     v.parm = {mod.optiontype, mod.no, mod.posx, mod.posy, mod.sclx, mod.scly, 0, mod.timer, 0, 0, 0, 0};
     v.path = mod.path;
     return v;
+}
+
+MapInfoModel VerelExtend::ToMapInfoModel(std::string_view con) { return FromText<MapInfoModel>(con, Codec::Verel); }
+
+CommonEvListModel VerelExtend::ToCommonEvListModel(std::string_view str) {
+    return FromText<CommonEvListModel>(str, Codec::Verel);
 }
