@@ -1,0 +1,44 @@
+#pragma once
+// A rectangle with an outline and a fill, whose colours and size change at
+// run time; it can also show a texture (a canvas, a render result)
+// stretched over its area.
+#include <memory>
+
+#include "ui/object.h"
+
+namespace eng {
+class Texture;
+}
+
+namespace ui {
+
+class Graph : public Object {
+public:
+    void DrawRect(float w, float h, int lineSize, eng::Color lineColor, eng::Color fillColor);
+    eng::Color fillColor() const { return fill_; }
+    void SetFillColor(eng::Color c) { fill_ = c; }
+    eng::Color lineColor() const { return line_; }
+    void SetLineColor(eng::Color c) { line_ = c; }
+    int lineSize() const { return lineSize_; }
+    void SetLineSize(int n) { lineSize_ = n < 0 ? 0 : n; }
+
+    // The colour of a graph is its fill.
+    bool HasColor() const override { return true; }
+    eng::Color color() const override { return fill_; }
+    void SetColor(eng::Color c) override { fill_ = c; }
+
+    // Shows the texture over the whole area instead of the fill (nullptr clears).
+    void SetTexture(std::shared_ptr<eng::Texture> tex) { texture_ = std::move(tex); }
+    const std::shared_ptr<eng::Texture>& texture() const { return texture_; }
+
+    void Draw(const DrawState& s) override;
+    void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
+
+private:
+    eng::Color fill_{1, 1, 1, 1};
+    eng::Color line_{0, 0, 0, 1};
+    int lineSize_ = 0;
+    std::shared_ptr<eng::Texture> texture_;
+};
+
+}  // namespace ui

@@ -1,0 +1,132 @@
+#include "ui/render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/texture.h"
+#include "ui/sprite.h"
+
+namespace ui {
+
+SDL_Color ToSdl(eng::Color c, float alpha) {
+    eng::Color k{c.r, c.g, c.b, c.a * alpha};
+    return SDL_Color{k.R8(), k.G8(), k.B8(), k.A8()};
+}
+
+Batcher::Batcher(SDL_Renderer* r) : r_(r) {
+    if (r_) SDL_GetRendererOutputSize(r_, &targetW_, &targetH_);
+    SDL_Texture* t = r_ ? SDL_GetRenderTarget(r_) : nullptr;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &targetW_, &targetH_);
+    verts_.reserve(1024);
+    idx_.reserve(1536);
+}
+
+void Batcher::Quad(SDL_Texture* tex, const Affine& m, float x, float y, float w, float h, float u0, float v0,
+                   float u1, float v1, SDL_Color col) {
+    if (w <= 0 || h <= 0 || col.a == 0) return;
+    eng::Vec2 p[4] = {m.Apply({x, y}), m.Apply({x + w, y}), m.Apply({x + w, y + h}), m.Apply({x, y + h})};
+    // Snap axis-aligned, unscaled quads to whole pixels so sprites and text
+    // stay crisp with nearest filtering.
+    if (m.AxisAligned() && m.a == 1 && m.d == 1) {
+        float ox = std::round(p[0].x) - p[0].x, oy = std::round(p[0].y) - p[0].y;
+        for (auto& q : p) q.x += ox, q.y += oy;
+    }
+    float minx = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), maxx = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    float miny = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), maxy = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    if (maxx <= 0 || maxy <= 0 || minx >= targetW_ || miny >= targetH_) return;
+    if (tex != tex_) {
+        Flush();
+        tex_ = tex;
+    }
+    int base = static_cast<int>(verts_.size());
+    float u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, SDL_FPoint{u[i], v[i]}});
+    for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + k);
+}
+
+void Batcher::Fill(const Affine& m, float x, float y, float w, float h, eng::Color c, float alpha) {
+    Quad(nullptr, m, x, y, w, h, 0, 0, 0, 0, ToSdl(c, alpha));
+}
+
+void Batcher::Image(eng::Texture* tex, const eng::RectInt& src, const Affine& m, float x, float y, float w,
+                    float h, eng::Color tint, float alpha) {
+    if (!tex || !tex->valid() || tex->width() <= 0 || tex->height() <= 0) return;
+    SDL_Texture* st = tex->GetSdlTexture(r_);
+    if (!st) return;
+    float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    Quad(st, m, x, y, w, h, src.x / tw, src.y / th, (src.x + src.w) / tw, (src.y + src.h) / th, ToSdl(tint, alpha));
+}
+
+void Batcher::DrawSprite(const Sprite& s, const Affine& m, float x, float y, float w, float h, eng::Color tint,
+                         float alpha) {
+    eng::Texture* tex = s.texture.get();
+    if (!tex || !tex->valid()) return;
+    // Clip the sprite's rectangle to the texture (a skin of another layout).
+    eng::RectInt r = s.rect;
+    int x1 = std::min(r.x + r.w, tex->width()), y1 = std::min(r.y + r.h, tex->height());
+    r.x = std::max(r.x, 0);
+    r.y = std::max(r.y, 0);
+    r.w = x1 - r.x;
+    r.h = y1 - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    if (!s.sliced) {
+        Image(tex, r, m, x, y, w, h, tint, alpha);
+        return;
+    }
+    // Nine-slice: corners keep their size, edges stretch one way, the centre both.
+    float l = static_cast<float>(s.sliceL), t = static_cast<float>(s.sliceT);
+    float rr = static_cast<float>(s.sliceR), b = static_cast<float>(s.sliceB);
+    if (l + rr > w && l + rr > 0) {
+        float k = w / (l + rr);
+        l *= k, rr *= k;
+    }
+    if (t + b > h && t + b > 0) {
+        float k = h / (t + b);
+        t *= k, b *= k;
+    }
+    float dx[4] = {x, x + l, x + w - rr, x + w};
+    float dy[4] = {y, y + t, y + h - b, y + h};
+    int sx[4] = {r.x, r.x + s.sliceL, r.x + r.w - s.sliceR, r.x + r.w};
+    int sy[4] = {r.y, r.y + s.sliceT, r.y + r.h - s.sliceB, r.y + r.h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            eng::RectInt src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            if (src.w <= 0 || src.h <= 0) continue;
+            Image(tex, src, m, dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j], tint, alpha);
+        }
+}
+
+void Batcher::Flush() {
+    if (!r_ || idx_.empty()) {
+        verts_.clear();
+        idx_.clear();
+        return;
+    }
+    SDL_RenderGeometry(r_, tex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
+                       static_cast<int>(idx_.size()));
+    ++calls_;
+    verts_.clear();
+    idx_.clear();
+}
+
+void Batcher::PushClip(const SDL_Rect& r) {
+    Flush();
+    SDL_Rect c = r;
+    if (!clips_.empty()) {
+        SDL_Rect out;
+        if (!SDL_IntersectRect(&clips_.back(), &r, &out)) out = SDL_Rect{0, 0, 0, 0};
+        c = out;
+    }
+    clips_.push_back(c);
+    if (c.w <= 0 || c.h <= 0) c = SDL_Rect{-1, -1, 1, 1};  // nothing visible
+    SDL_RenderSetClipRect(r_, &c);
+}
+
+void Batcher::PopClip() {
+    Flush();
+    if (!clips_.empty()) clips_.pop_back();
+    if (clips_.empty()) SDL_RenderSetClipRect(r_, nullptr);
+    else SDL_RenderSetClipRect(r_, &clips_.back());
+}
+
+}  // namespace ui

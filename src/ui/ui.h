@@ -1,0 +1,18 @@
+#pragma once
+// The UI toolkit in one include.
+#include "ui/button.h"
+#include "ui/component.h"
+#include "ui/controller.h"
+#include "ui/events.h"
+#include "ui/factory.h"
+#include "ui/fonts.h"
+#include "ui/graph.h"
+#include "ui/image.h"
+#include "ui/object.h"
+#include "ui/package.h"
+#include "ui/stage.h"
+#include "ui/text.h"
+#include "ui/timers.h"
+#include "ui/transition.h"
+#include "ui/tweens.h"
+#include "ui/utf8.h"
