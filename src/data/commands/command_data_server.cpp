@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/commands/command_blocks.h"
 #include "data/store/single_data.h"
 #include "engine/log.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::string_view kElseText = "不符合条件";
 
-bool IsStep(std::string_view t) { return t == MoveItemModel::kTypeName || t == JumpItemModel::kTypeName; }
-bool IsGoods(std::string_view t) { return t == ShopItemModel::kTypeName; }
 bool IsLogicHeader(std::string_view t) { return t == DecideModel::kTypeName || t == OptionModel::kTypeName; }
 // Rows that exist only as part of a block or a list.
 bool IsStructural(std::string_view t) {
@@ -62,48 +61,36 @@ std::string_view CommandDataServer::TypeAt(int i) const {
 }
 
 CommandDataServer::Extent CommandDataServer::LogicBlock(int pos) const {
+    // The closed block only: reshaping needs the end row.
     Extent e;
-    if (!InRange(pos)) return e;
-    const int L = LayerAt(pos), n = Size();
-    int i = pos + 1;
-    for (; i < n; ++i) {
-        const int l = LayerAt(i);
-        const auto t = TypeAt(i);
-        if (l == L && t == JudgeEndModel::kTypeName) {
-            e.start = pos + 1;
-            e.count = i - pos;
-            e.closed = true;
-            return e;
-        }
-        // Inside the block only deeper rows and its own separators can come
-        // before the end row; anything else means the end row is missing.
-        if (l < L || (l == L && t != ElseModel::kTypeName)) break;
-    }
-    if (i > pos + 1) {
-        e.start = pos + 1;
-        e.count = i - (pos + 1);
-    }
-    return e;
-}
-
-CommandDataServer::Extent CommandDataServer::RunAfter(int pos, bool (*accept)(std::string_view)) const {
-    Extent e;
-    if (!InRange(pos)) return e;
-    int i = pos + 1;
-    while (i < Size() && accept(TypeAt(i))) ++i;  // a run may reach the end of the list
-    if (i > pos + 1) {
-        e.start = pos + 1;
-        e.count = i - (pos + 1);
-        e.closed = true;
-    }
+    BlockRows b;
+    if (!CommandList || !CommandBlocks::GetLogicRemove(*CommandList, pos, b)) return e;
+    e.start = b.removeStart;
+    e.count = b.removeCount;
+    e.closed = true;
     return e;
 }
 
 CommandDataServer::Extent CommandDataServer::BlockOf(int pos, std::string_view type) const {
-    if (IsLogicHeader(type)) return LogicBlock(pos);
-    if (type == MoveModel::kTypeName) return RunAfter(pos, &IsStep);
-    if (type == ShopModel::kTypeName) return RunAfter(pos, &IsGoods);
-    return Extent{};
+    Extent e;
+    if (!InRange(pos)) return e;
+    BlockRows b;
+    if (type == TypeAt(pos)) {
+        // The row's own block, a damaged one included.
+        b = CommandBlocks::BlockOf(*CommandList, pos);
+    } else if (IsLogicHeader(type)) {
+        CommandBlocks::GetLogicRemove(*CommandList, pos, b);
+    } else if (type == MoveModel::kTypeName) {
+        CommandBlocks::GetMoveRemove(*CommandList, pos, b);
+    } else if (type == ShopModel::kTypeName) {
+        CommandBlocks::GetShopRemove(*CommandList, pos, b);
+    }
+    if (b.removeCount > 0) {
+        e.start = b.removeStart;
+        e.count = b.removeCount;
+        e.closed = true;
+    }
+    return e;
 }
 
 void CommandDataServer::Erase(int start, int count) {
@@ -279,64 +266,47 @@ bool CommandDataServer::OperateShopItem(const CommandVec& shoplist) {
 // ---- block queries ---------------------------------------------------------------
 
 bool CommandDataServer::GetLogicRemove(int pos, int& removeStart, int& removeCount) const {
-    removeStart = removeCount = -1;
-    const Extent e = LogicBlock(pos);
-    if (!e.closed) return false;
-    removeStart = e.start;
-    removeCount = e.count;
-    return true;
+    BlockRows b;
+    const bool found = CommandList && CommandBlocks::GetLogicRemove(*CommandList, pos, b);
+    removeStart = b.removeStart;
+    removeCount = b.removeCount;
+    return found;
 }
 
 bool CommandDataServer::GetMoveRemove(int pos, int& removeStart, int& removeCount) const {
-    removeStart = removeCount = -1;
-    const Extent e = RunAfter(pos, &IsStep);
-    if (e.count <= 0) return false;
-    removeStart = e.start;
-    removeCount = e.count;
-    return true;
+    BlockRows b;
+    const bool found = CommandList && CommandBlocks::GetMoveRemove(*CommandList, pos, b);
+    removeStart = b.removeStart;
+    removeCount = b.removeCount;
+    return found;
 }
 
 bool CommandDataServer::GetShopRemove(int pos, int& removeStart, int& removeCount) const {
-    removeStart = removeCount = -1;
-    const Extent e = RunAfter(pos, &IsGoods);
-    if (e.count <= 0) return false;
-    removeStart = e.start;
-    removeCount = e.count;
-    return true;
+    BlockRows b;
+    const bool found = CommandList && CommandBlocks::GetShopRemove(*CommandList, pos, b);
+    removeStart = b.removeStart;
+    removeCount = b.removeCount;
+    return found;
 }
 
 void CommandDataServer::RemoveLogicItem(int pos) {
-    const Extent e = LogicBlock(pos);
+    const Extent e = BlockOf(pos, InRange(pos) && IsLogicHeader(TypeAt(pos)) ? TypeAt(pos) : DecideModel::kTypeName);
     Erase(e.start, e.count);
 }
 
 void CommandDataServer::RemoveMoveItem(int pos) {
-    const Extent e = RunAfter(pos, &IsStep);
+    const Extent e = BlockOf(pos, MoveModel::kTypeName);
     Erase(e.start, e.count);
 }
 
 void CommandDataServer::RemoveShopItem(int pos) {
-    const Extent e = RunAfter(pos, &IsGoods);
+    const Extent e = BlockOf(pos, ShopModel::kTypeName);
     Erase(e.start, e.count);
 }
 
 int CommandDataServer::GetEndPos(int min, int max) const {
-    if (max < min || !InRange(min)) return min;
-    const int n = Size();
-    const int startLayer = LayerAt(min);
-    int a = min;
-    while (a <= max && a < n) {
-        const auto t = TypeAt(a);
-        const Extent e = BlockOf(a, t);
-        if (e.count > 0) {
-            a = e.start + e.count - 1;  // the block's last row
-        } else if (!IsLogicHeader(t) && t != MoveModel::kTypeName && t != ShopModel::kTypeName) {
-            if (t == AddModel::kTypeName) break;
-            if (LayerAt(a) < startLayer) break;
-        }
-        ++a;
-    }
-    return a;
+    if (!CommandList) return min;
+    return CommandBlocks::GetEndPos(*CommandList, min, max);
 }
 
 // ---- clipboard and deletion --------------------------------------------------------

@@ -17,9 +17,10 @@
 // aliases its owner, so the list outlives neither). It keeps a cursor that
 // the list view sets before each operation and reads or writes no file.
 //
-// A damaged branch or choice block (a header without its end row) is never
-// reshaped; deleting, copying or widening over it takes the header's deeper
-// rows and separators up to the next row at the header's depth or above.
+// Which rows belong to a header is read by CommandBlocks, as the interpreter
+// reads it. A damaged branch or choice block (a header without its end row)
+// is never reshaped; deleting, copying or widening over it takes the rows up
+// to the next shallower row or the add row that ends its body.
 #include <memory>
 #include <string_view>
 
@@ -120,9 +121,10 @@ private:
     int LayerAt(int i) const;
     std::string_view TypeAt(int i) const;
     bool InRange(int i) const { return i >= 0 && i < Size(); }
+    // The closed branch or choice block after pos.
     Extent LogicBlock(int pos) const;
-    Extent RunAfter(int pos, bool (*accept)(std::string_view)) const;
-    // The rows a header's block spans after it, by the header's type.
+    // The rows a header's block spans after it, read as a header of `type`
+    // (the row's own type takes a damaged block too).
     Extent BlockOf(int pos, std::string_view type) const;
     void Erase(int start, int count);
     void Insert(int pos, CommandPtr row);

@@ -296,13 +296,19 @@ TEST_F(CommandListTest, AHeaderWithoutItsEndRowNeitherHangsNorCrashes) {
     s.OperateItem(0, 1, true, -1);
     EXPECT_FALSE(s.OperateLogicItem(Branch(false)));  // reshaping needs the end row
     EXPECT_EQ(Now(), "T0 D0 T1 A1 E0 T1 A1 T0 A0");
-    EXPECT_EQ(s.GetEndPos(1, 1), 7);  // the block runs to the next row at its depth
+    // The block runs to the add row that ends the list, never over it.
+    EXPECT_EQ(s.GetEndPos(1, 1), 8);
     EXPECT_EQ(s.GetEndPos(0, 8), 8);
     s.OperateItem(0, 1, false, -1);
     s.CopyItem();
-    EXPECT_EQ(Clip(), "D0 T1 A1 E0 T1 A1");
+    EXPECT_EQ(Clip(), "D0 T1 A1 E0 T1 A1 T0");
     s.RemoveEventItem();
-    EXPECT_EQ(Now(), "T0 T0 A0");
+    EXPECT_EQ(Now(), "T0 A0");
+
+    auto& nested = Bind("D0 D1 T2 A2 T1 A1 J0 A0");  // the inner header lost its end row
+    nested.OperateItem(1, 1, false, -1);
+    nested.RemoveEventItem();
+    EXPECT_EQ(Now(), "D0 A1 J0 A0");
 
     auto& o = Bind("O0 E0 A1 E0 A1");  // nor the list's own add row
     o.OperateItem(0, 0, true, -1);
