@@ -139,6 +139,25 @@ TEST_F(SaveTest, SlotsAreReadFromTheFileSystemEvenInAGame) {
     EXPECT_EQ(DataManager::Make<ArchiveDataServer>(slot)->Data().gold, 12);
 }
 
+// One save folder serves every project and every test play: a slot saved
+// while one project is open is the slot another project sees.
+TEST_F(SaveTest, TheSaveFolderIsSharedByAllProjects) {
+    const std::string slotInA = ArchiveDataServer::SlotPath(0);
+    LoadFixture();
+    auto& list = DataManager::Inst().Init<SaveDataServer>(Config::SavePath());
+    auto& game = DataManager::Inst().Init<ArchiveDataServer>(std::string());
+    game.Data().gold = 41;
+    ASSERT_TRUE(list.SaveSlot(0, game));
+
+    Config::ProjectPath = Config::RootPath() + "Another";
+    EXPECT_EQ(ArchiveDataServer::SlotPath(0), slotInA);
+    LoadFixture();
+    EXPECT_EQ(DataManager::Inst().Find<SaveDataServer>()->Data()[0], "05/17/2024 14:32");
+    ArchiveModel* a = SingleData::OpenArchive(slotInA);
+    ASSERT_NE(a, nullptr);  // it fits this project too, so it loads
+    EXPECT_EQ(a->gold, 41);
+}
+
 // Slots are shared by every project, so a slot can name things the open
 // project does not have. Each is refused before anything is applied.
 TEST_F(SaveTest, SavesThatDoNotFitTheProjectAreRefused) {

@@ -171,6 +171,12 @@ TEST_F(DatabaseServerTest, CommonEventsAlwaysHaveOneEventAndEveryListItsAddRow) 
     ASSERT_EQ(ce->Data()[0].commandList.size(), 1u);
     EXPECT_EQ(ce->Data()[0].commandList[0]->TypeName(), "AddModel");
 
+    Write(path, "");  // an empty file reads the same
+    ce = DataManager::Make<CommonEvDataServer>(path);
+    ASSERT_EQ(ce->Data().size(), 1u);
+    EXPECT_EQ(ce->Data()[0].id, 10000);
+    EXPECT_EQ(ce->Data()[0].commandList.size(), 1u);
+
     // Not only the first event: any list read as [] gets its add row back.
     Write(path, R"({"CommonevList":[{"id":10000,"name":"A","commandList":[{"layer":0,"type":"AddModel"}]},)"
                 R"({"id":10001,"name":"B","commandList":[]}]})");
