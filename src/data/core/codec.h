@@ -162,11 +162,7 @@ public:
             list.reserve(j.size());
             size_t i = 0;
             for (const Json& e : j) {
-                // Built in place: "[" + std::string trips a false -Wrestrict in GCC 12 at -O3.
-                std::string at = std::to_string(i++);
-                at.insert(at.begin(), '[');
-                at.push_back(']');
-                path_.push_back(std::move(at));
+                path_.push_back("[" + std::to_string(i++) + "]");
                 if constexpr (IsDeepPtr<U>::value) {
                     static_assert(std::is_same_v<U, DeepPtr<CommandItemModel>>,
                                   "polymorphic lists hold command records");

@@ -41,12 +41,17 @@ std::optional<std::string> VersionDataServer::ReadText(const std::string& p) {
 }
 
 void VersionDataServer::Repair(VersionModel& m) {
-    if (status_.missing()) m.version = "0.0";
+    // A damaged marker counts as an old project, so the user is asked before
+    // it is upgraded.
+    if (status_.missing() || status_.failed()) m.version = "0.0";
 }
 
 bool VersionDataServer::SaveData() {
-    if (!status_.failed()) model->version = std::string(Config::DataVersion);
-    return FileDataServer::SaveData();
+    // The file holds nothing but the marker, so unlike other files a damaged
+    // one may be replaced: saving is what marks the project as upgraded.
+    model->version = std::string(Config::DataVersion);
+    if (path.empty()) return false;
+    return DataManager::SaveData(path, *model);
 }
 
 bool VersionDataServer::PutVersion() {

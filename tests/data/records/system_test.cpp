@@ -139,6 +139,13 @@ TEST_F(SystemTest, VersionReadsZeroWhenMissingAndSavesAsUpgraded) {
     ASSERT_TRUE(v->SaveData());
     EXPECT_EQ(DataManager::Make<VersionDataServer>(Config::DataVersionPath())->Data(), "1.3");
 
+    Write(Config::DataVersionPath(), R"({"version":)");  // damaged: an old project, and replaceable
+    v = DataManager::Make<VersionDataServer>(Config::DataVersionPath());
+    EXPECT_TRUE(v->Status().failed());
+    EXPECT_EQ(v->Data(), "0.0");
+    ASSERT_TRUE(v->SaveData());
+    EXPECT_EQ(Read(Config::DataVersionPath()), R"({"version":"1.3"})");
+
     std::filesystem::remove(Config::DataVersionPath());
     ASSERT_TRUE(VersionDataServer::PutVersion());
     EXPECT_EQ(DataManager::Make<VersionDataServer>(Config::DataVersionPath())->Data(), "1.3");
