@@ -1,0 +1,64 @@
+#include "shell/utils/ThreadManager.h"
+
+#include <cassert>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "shell/states/StateManager.h"
+
+eng::Handle<ThreadManager> ThreadManager::inst;
+std::deque<std::function<void()>> ThreadManager::FuncQueue;
+
+namespace {
+
+// Static initialisation runs on the main thread, before main().
+const std::thread::id g_mainThread = std::this_thread::get_id();
+
+// Tests reset the engine between cases; actions queued by one case must not
+// run in the next.
+const bool g_resetRegistered = [] {
+    eng::Engine::AddResetHandler([] { ThreadManager::ResetForTests(); });
+    return true;
+}();
+
+}  // namespace
+
+bool ThreadManager::IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+
+ThreadManager* ThreadManager::Inst() {
+    if (!inst) inst = Utility::GetSingleton<ThreadManager>("ThreadManager");
+    return inst.get();
+}
+
+void ThreadManager::AddChild(std::function<void()> func) {
+    // The queue has no lock: an action from a worker thread would race with
+    // the frame that drains it.
+    assert(IsMainThread() && "ThreadManager::AddChild called off the main thread");
+    if (!IsMainThread()) {
+        eng::Log::Error("ThreadManager::AddChild called off the main thread; action dropped");
+        return;
+    }
+    if (!func) return;
+    FuncQueue.push_back(std::move(func));
+    Inst();
+}
+
+void ThreadManager::ResetForTests() {
+    FuncQueue.clear();
+    inst.reset();
+}
+
+size_t ThreadManager::Pending() { return FuncQueue.size(); }
+
+void ThreadManager::Awake() {
+    if (!inst) inst = this;
+}
+
+void ThreadManager::LateUpdate() {
+    // Only the recorded manager drains, so a second one cannot double the pace.
+    if (inst.get() != this || FuncQueue.empty()) return;
+    std::function<void()> action = std::move(FuncQueue.front());
+    FuncQueue.pop_front();
+    eng::SafeCall("ThreadManager action", action);
+}
