@@ -17,11 +17,11 @@ void Guard(const char* where, const std::function<void()>& fn) {
     }
 }
 
-EventDispatcher::List* EventDispatcher::Find(std::string_view type) {
+EventDispatcher::EntryList* EventDispatcher::Find(std::string_view type) {
     auto it = listeners_.find(type);
     return it == listeners_.end() ? nullptr : &it->second;
 }
-const EventDispatcher::List* EventDispatcher::Find(std::string_view type) const {
+const EventDispatcher::EntryList* EventDispatcher::Find(std::string_view type) const {
     auto it = listeners_.find(type);
     return it == listeners_.end() ? nullptr : &it->second;
 }
@@ -29,7 +29,7 @@ const EventDispatcher::List* EventDispatcher::Find(std::string_view type) const 
 void EventDispatcher::Add(std::string_view type, const ListenerKey& key, Callback cb, bool once) {
     if (!cb) return;
     auto it = listeners_.find(type);
-    if (it == listeners_.end()) it = listeners_.emplace(std::string(type), List{}).first;
+    if (it == listeners_.end()) it = listeners_.emplace(std::string(type), EntryList{}).first;
     for (auto& e : it->second)
         if (!e->removed && e->key == key) {
             e->cb = std::move(cb);  // same handler: still one registration
@@ -61,7 +61,7 @@ void EventDispatcher::AddOnce(std::string_view type, const ListenerKey& key, Cal
 }
 
 void EventDispatcher::RemoveListener(std::string_view type, const ListenerKey& key) {
-    List* l = Find(type);
+    EntryList* l = Find(type);
     if (!l) return;
     for (auto& e : *l)
         if (e->key == key) e->removed = true;
@@ -87,18 +87,18 @@ void EventDispatcher::RemoveAllListeners() {
 }
 
 bool EventDispatcher::HasListener(std::string_view type) const {
-    const List* l = Find(type);
+    const EntryList* l = Find(type);
     return l && !l->empty();
 }
 
 bool EventDispatcher::HasListener(std::string_view type, const ListenerKey& key) const {
-    const List* l = Find(type);
+    const EntryList* l = Find(type);
     if (!l) return false;
     return std::any_of(l->begin(), l->end(), [&](auto& e) { return e->key == key; });
 }
 
 size_t EventDispatcher::ListenerCount(std::string_view type) const {
-    const List* l = Find(type);
+    const EntryList* l = Find(type);
     return l ? l->size() : 0;
 }
 
@@ -106,14 +106,14 @@ bool EventDispatcher::DispatchEvent(std::string_view type, EventContext& ctx) {
     if (Object* me = AsObject()) ctx.sender = me;
     if (!ctx.initiator) ctx.initiator = ctx.sender;
     ctx.type = std::string(type);
-    List* l = Find(type);
+    EntryList* l = Find(type);
     if (!l || l->empty()) return ctx.stopped;
-    List snap = *l;
+    EntryList snap = *l;
     for (auto& e : snap) {
         if (e->removed) continue;
         if (e->once) {
             e->removed = true;
-            if (List* cur = Find(type))
+            if (EntryList* cur = Find(type))
                 cur->erase(std::remove_if(cur->begin(), cur->end(), [](auto& x) { return x->removed; }),
                            cur->end());
         }

@@ -136,12 +136,12 @@ private:
         bool once = false;
         bool removed = false;
     };
-    using List = std::vector<std::shared_ptr<Entry>>;
-    List* Find(std::string_view type);
-    const List* Find(std::string_view type) const;
+    using EntryList = std::vector<std::shared_ptr<Entry>>;
+    EntryList* Find(std::string_view type);
+    const EntryList* Find(std::string_view type) const;
     void Add(std::string_view type, const ListenerKey& key, Callback cb, bool once);
 
-    std::map<std::string, List, std::less<>> listeners_;
+    std::map<std::string, EntryList, std::less<>> listeners_;
     uint64_t anon_ = 0;
 };
 

@@ -4,6 +4,13 @@
 
 #include "engine/log.h"
 #include "ui/button.h"
+#include "ui/combobox.h"
+#include "ui/list.h"
+#include "ui/loader.h"
+#include "ui/movieclip.h"
+#include "ui/progressbar.h"
+#include "ui/slider.h"
+#include "ui/textinput.h"
 #include "ui/component.h"
 #include "ui/graph.h"
 #include "ui/image.h"
@@ -35,8 +42,14 @@ std::unique_ptr<Object> DefaultForKind(const std::string& kind) {
     if (kind == "text") return std::make_unique<TextField>();
     if (kind == "richtext") return std::make_unique<RichTextField>();
     if (kind == "group") return std::make_unique<Group>();
-    if (kind == "input") return std::make_unique<TextField>();
-    // component, and kinds whose classes are not there yet
+    if (kind == "input") return std::make_unique<TextInput>();
+    if (kind == "combobox") return std::make_unique<ComboBox>();
+    if (kind == "progressbar") return std::make_unique<ProgressBar>();
+    if (kind == "slider") return std::make_unique<Slider>();
+    if (kind == "movieclip") return std::make_unique<MovieClip>();
+    if (kind == "list") return std::make_unique<List>();
+    if (kind == "loader") return std::make_unique<Loader>();
+    // component
     return std::make_unique<Component>();
 }
 

@@ -66,7 +66,8 @@
 //   image:     "sprite": name, "color": tint
 //   text, richtext, input: "style": style name, then inline "font", "size", "color", "bold",
 //              "align": left|center|right, "valign": top|middle|bottom, "leading",
-//              "autoSize": none|both|height|shrink, "singleLine", "stroke", "strokeColor";
+//              "autoSize": none|both|height|shrink, "singleLine" (or "wrap", its opposite),
+//              "stroke", "strokeColor";
 //              input also "prompt", "multiline", "maxLength", "keyboard"
 //   list:      "defaultItem": item name, "layout": column|row|flow, "gap", "scroll", "clip",
 //              "selection": none|single, "virtual": bool, "items": [{"title": "..."}, ...]

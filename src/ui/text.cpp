@@ -376,6 +376,7 @@ void ReadFormat(const nlohmann::json& j, TextFormat& f, AutoSize& as, bool& sing
     if (auto v = j.find("stroke"); v != j.end() && v->is_number()) f.stroke = std::max(0, v->get<int>());
     if (auto v = j.find("strokeColor"); v != j.end()) f.strokeColor = design::ParseColor(*v, f.strokeColor);
     if (auto v = j.find("autoSize"); v != j.end() && v->is_string()) as = ParseAutoSize(v->get<std::string>());
+    if (auto v = j.find("wrap"); v != j.end() && v->is_boolean()) single = !v->get<bool>();
     if (auto v = j.find("singleLine"); v != j.end() && v->is_boolean()) single = v->get<bool>();
 }
 }  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// A text input: an editable text field with a prompt shown while it is
+// empty, single or multi line, an optional maximum length (in UTF-16 units,
+// as the phone counts characters), and the keyboard flag: when it is off a
+// tap neither focuses the input nor opens a keyboard, though code may still
+// request one. Focus goes to the input on a tap (keyboard on) or by
+// RequestFocus; a tap elsewhere takes it away and raises "onFocusOut".
+//
+// Typing: while the input has the focus it takes the frame's text events
+// (committed text, and IME composition shown in place until committed),
+// Backspace, and Return (a new line when multi line, else the end of
+// editing). On the desktop the focus starts SDL text input when a window
+// exists and losing it stops it. Each change raises "onChanged".
+#include <string>
+
+#include "ui/text.h"
+
+namespace ui {
+
+struct KeyboardOptions {
+    int type = 0;  // 0 default, 2 numbers and punctuation, ...
+    bool autocorrection = false;
+    bool multiline = false;
+    bool secure = false;
+    bool alert = false;
+    std::string placeholder;
+    bool hideInput = false;
+};
+
+class TextInput : public TextField {
+public:
+    TextInput();
+    ~TextInput() override;
+
+    std::string text() const override { return TextField::text(); }
+    void SetText(const std::string& t) override;
+
+    const std::string& prompt() const { return prompt_; }
+    void SetPrompt(const std::string& p);
+    // 0 = no limit.
+    int maxLength() const { return maxLength_; }
+    void SetMaxLength(int n);
+    bool multiline() const { return !singleLine(); }
+    void SetMultiline(bool m) { SetSingleLine(!m); }
+    bool editable = true;
+
+    bool keyboardInput() const { return keyboardInput_; }
+    void SetKeyboardInput(bool on);
+
+    bool focused() const;
+    void RequestFocus();
+    // Focuses the input and starts text entry with these options; the text,
+    // when given, replaces the input's.
+    void OpenKeyboard(const KeyboardOptions& opts, const std::string* text = nullptr);
+    void CloseKeyboard();
+    // The options of the last keyboard request (tests; the phone's plug-in).
+    const KeyboardOptions& lastKeyboard() const { return lastKeyboard_; }
+    int keyboardRequests() const { return keyboardRequests_; }
+    // The IME text being composed, not yet part of the text.
+    const std::string& composition() const { return composition_; }
+
+    // Inserts typed text at the end, cut to the maximum length.
+    void InsertText(const std::string& utf8);
+    void DeleteBackward();
+
+    // ---- framework
+    void Draw(const DrawState& s) override;
+    void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
+    void OnClickInternal(EventContext& e) override;
+    void Dispose() override;
+    // Reads this frame's typing (the focus timer calls it).
+    void ProcessInput();
+
+private:
+    void OnFocusIn();
+    void OnFocusOut();
+    void ShowComposition();
+    void UpdateFocusable();
+
+    std::string prompt_;
+    int maxLength_ = 0;
+    bool keyboardInput_ = true;
+    std::string composition_;
+    std::string committed_;  // the text without the composition
+    bool showingPrompt_ = false;
+    bool composing_ = false;
+    bool textInputStarted_ = false;
+    KeyboardOptions lastKeyboard_;
+    int keyboardRequests_ = 0;
+};
+
+}  // namespace ui
