@@ -384,10 +384,9 @@ class Skeleton:
     def _transition(self, row, name):
         # Something visible that the hand edit can refine: the first child fades in.
         target = row.children[0].name if row.children else ''
-        return {'name': name, 'autoPlay': False, 'repeat': 0,
-                'tracks': [{'target': target, 'property': 'alpha',
-                            'keys': [{'time': 0, 'value': 0},
-                                     {'time': 0.2, 'value': 1, 'ease': 'linear'}]}]}
+        return {'name': name, 'autoPlay': False,
+                'items': [{'target': target, 'type': 'alpha', 'time': 0, 'duration': 0.2,
+                           'ease': 'linear', 'start': 0, 'end': 1}]}
 
     def items_for(self, row):
         if 'panel' in row.flags:
@@ -464,6 +463,7 @@ def merge(package, rows, doc):
 
 CHILD_TYPES = ('graph', 'image', 'text', 'richtext', 'input', 'list', 'loader', 'group', 'item')
 PLAIN_KINDS = ('button', 'component', 'combobox')
+TRANSITION_TYPES = ('xy', 'size', 'alpha', 'scale', 'rotation', 'visible', 'color')
 
 
 def _png_size(path):
@@ -618,10 +618,13 @@ def lint(package, rows, doc, check_atlas=True):
             if oc and (oc[0] not in ctrls or not 0 <= oc[1] < len(ctrls[oc[0]])):
                 e('%s: %s onClick.setPage %r does not fit the controllers' % (package, cw, oc))
         for t in it.get('transitions', []):
-            for tr in t.get('tracks', []):
+            for tr in t.get('items', []):
                 if tr.get('target') and tr['target'] not in names:
                     e('%s: %s transition %s targets unknown child %r'
                       % (package, n, t.get('name'), tr['target']))
+                if tr.get('type') not in TRANSITION_TYPES:
+                    e('%s: %s transition %s has an item of unknown type %r'
+                      % (package, n, t.get('name'), tr.get('type')))
 
     # every table row: the exact class shape
     rows_by_name = {r.name: r for r in rows}

@@ -76,20 +76,25 @@ std::string NumberText::Format(float v, std::string_view format) {
                     break;
                 }
             }
-            if (i < 0) all.insert(all.begin(), '1');
+            if (i < 0) all = "1" + all;
             ip = all.substr(0, all.size() - fp.size());
             fp = all.substr(all.size() - fp.size());
         }
     }
     while (static_cast<int>(fp.size()) > l.minFrac && !fp.empty() && fp.back() == '0') fp.pop_back();
+    if (static_cast<int>(fp.size()) < l.minFrac) fp.append(l.minFrac - fp.size(), '0');
     size_t nz = ip.find_first_not_of('0');
     ip = nz == std::string::npos ? std::string() : ip.substr(nz);
-    while (static_cast<int>(ip.size()) < l.minInt) ip.insert(ip.begin(), '0');
+    if (static_cast<int>(ip.size()) < l.minInt) ip = std::string(l.minInt - ip.size(), '0') + ip;
     bool zero = ip.find_first_not_of('0') == std::string::npos && fp.find_first_not_of('0') == std::string::npos;
-    std::string out = (v < 0 && !zero) ? "-" : "";
-    out += ip;
-    if (!fp.empty()) out += "." + fp;
-    if (ip.empty() && fp.empty()) out = "0";  // a format of '#' only
+    if (ip.empty() && fp.empty()) return "0";  // a format of '#' only
+    std::string out;
+    if (v < 0 && !zero) out.push_back('-');
+    out.append(ip);
+    if (!fp.empty()) {
+        out.push_back('.');
+        out.append(fp);
+    }
     return out;
 }
 

@@ -76,7 +76,9 @@ TEST_F(BinderTest, EditorBinderRegistersOneClassPerItemInIdOrder) {
         EXPECT_EQ(u.rfind("ui://glvlvwg8", 0), 0u) << u;
         urls.insert(u);
         names.insert(list[i].className);
-        if (i > 0) EXPECT_TRUE(IdBefore(IdOf(list[i - 1].url()), IdOf(u))) << list[i - 1].className << " / " << u;
+        if (i > 0) {
+            EXPECT_TRUE(IdBefore(IdOf(list[i - 1].url()), IdOf(u))) << list[i - 1].className << " / " << u;
+        }
     }
     EXPECT_EQ(urls.size(), 179u);
     EXPECT_EQ(names.size(), 179u);
@@ -273,7 +275,7 @@ public:
           {"id": "sixeu", "name": "BackButton", "kind": "button",
            "controllers": [{"name": "button", "pages": ["up", "down", "over", "selectedOver"]}],
            "children": [{"type": "image", "name": "n0"}, {"type": "image", "name": "n1"}]},
-          {"id": "sixe1e", "name": "CompleteButton", "kind": "button",
+          {"id": "sixew", "name": "CompleteButton", "kind": "button",
            "controllers": [{"name": "button", "pages": ["up", "down", "over", "selectedOver"]}],
            "children": [{"type": "image", "name": "n0"}, {"type": "image", "name": "n1"}]},
           {"id": "sixe1u", "name": "TopBar", "kind": "component", "children": )" +
@@ -303,7 +305,7 @@ TEST_F(MismatchTest, MissingChildNamesItsIndex) {
     EventEditor::EventEditorBinder::BindAll();
     eng::LogCapture log;
     EXPECT_EQ(EventEditor::UI_TopBar::CreateInstance(), nullptr);
-    EXPECT_TRUE(log.Contains("UI item TopBar: child 3 (title) is missing"));
+    EXPECT_TRUE(log.Contains("UI item TopBar: child 3 (title) is missing")) << ::testing::PrintToString(log.Lines());
 }
 
 TEST_F(MismatchTest, AWrongChildFailsTheDesignThatHoldsIt) {
@@ -325,7 +327,7 @@ TEST_F(MismatchTest, ClassNotRegisteredGivesNothing) {
     EXPECT_TRUE(log.Contains("not as UI_TopBar"));
     EventEditor::EventEditorBinder::BindAll();
     auto* bar = EventEditor::UI_TopBar::CreateInstance();
-    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar, nullptr) << ::testing::PrintToString(log.Lines());
     bar->SetText("设置");
     EXPECT_EQ(bar->m_title->text(), "设置");
     EXPECT_EQ(bar->text(), "设置");

@@ -10,6 +10,7 @@
 #include "ui/factory.h"
 #include "ui/package.h"
 #include "ui/stage.h"
+#include "ui/ui.h"
 
 namespace bindtest {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/object.h"
+#include "ui/ui.h"
 #include "ui_bindings/bind.h"
 
 namespace shapes {

@@ -32,7 +32,9 @@ public:
             ui::Object* o = c.create();
             ASSERT_NE(o, nullptr) << c.cls << " (" << orientation << ")";
             EXPECT_EQ(c.check(o), "") << c.cls << " (" << orientation << ")";
-            if (!c.url.empty()) EXPECT_EQ(o->resourceURL(), c.url) << c.cls;
+            if (!c.url.empty()) {
+                EXPECT_EQ(o->resourceURL(), c.url) << c.cls;
+            }
             o->Dispose();
         }
         Step(1);
