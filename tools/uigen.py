@@ -4,8 +4,10 @@
     tools/uigen.py            add the table's items that the package files lack
                               (resources/UI/EventEditor.json, resources/UI/RunUI.json),
                               as skeletons with default sizes and a column layout
-    tools/uigen.py --check    lint the package files against the table; exit 1 on errors
-    tools/uigen.py --cpp DIR  write the component classes and binders (not available yet)
+    tools/uigen.py --check    lint the package files against the table and check that the
+                              generated C++ is up to date; exit 1 on errors
+    tools/uigen.py --cpp      write the component classes and binders (src/ui_bindings/)
+                              and the class shapes of the tests (tests/ui_bindings/generated/)
 
 Once an item is in a package file, the file is the source of truth for its layout: the
 generator never changes an item that exists, it only appends missing ones (and missing
@@ -382,10 +384,9 @@ class Skeleton:
     def _transition(self, row, name):
         # Something visible that the hand edit can refine: the first child fades in.
         target = row.children[0].name if row.children else ''
-        return {'name': name, 'autoPlay': False, 'repeat': 0,
-                'tracks': [{'target': target, 'property': 'alpha',
-                            'keys': [{'time': 0, 'value': 0},
-                                     {'time': 0.2, 'value': 1, 'ease': 'linear'}]}]}
+        return {'name': name, 'autoPlay': False,
+                'items': [{'target': target, 'type': 'alpha', 'time': 0, 'duration': 0.2,
+                           'ease': 'linear', 'start': 0, 'end': 1}]}
 
     def items_for(self, row):
         if 'panel' in row.flags:
@@ -462,6 +463,7 @@ def merge(package, rows, doc):
 
 CHILD_TYPES = ('graph', 'image', 'text', 'richtext', 'input', 'list', 'loader', 'group', 'item')
 PLAIN_KINDS = ('button', 'component', 'combobox')
+TRANSITION_TYPES = ('xy', 'size', 'alpha', 'scale', 'rotation', 'visible', 'color')
 
 
 def _png_size(path):
@@ -616,10 +618,13 @@ def lint(package, rows, doc, check_atlas=True):
             if oc and (oc[0] not in ctrls or not 0 <= oc[1] < len(ctrls[oc[0]])):
                 e('%s: %s onClick.setPage %r does not fit the controllers' % (package, cw, oc))
         for t in it.get('transitions', []):
-            for tr in t.get('tracks', []):
+            for tr in t.get('items', []):
                 if tr.get('target') and tr['target'] not in names:
                     e('%s: %s transition %s targets unknown child %r'
                       % (package, n, t.get('name'), tr['target']))
+                if tr.get('type') not in TRANSITION_TYPES:
+                    e('%s: %s transition %s has an item of unknown type %r'
+                      % (package, n, t.get('name'), tr.get('type')))
 
     # every table row: the exact class shape
     rows_by_name = {r.name: r for r in rows}
@@ -677,33 +682,348 @@ def lint(package, rows, doc, check_atlas=True):
     return errs, extra
 
 
-# ---- C++ emission (phase B) ---------------------------------------------------------
-# These wait for the UI toolkit's API (src/ui): the base classes of the kinds, the
-# controller and transition types, the object factory's registration call, the
-# construction hook's signature and the child/controller/transition accessors by index
-# and by name. Nothing here guesses that API.
+# ---- C++ emission -------------------------------------------------------------------
+# The component classes (src/ui_bindings/editor/ and game/), the binders, and the
+# class shapes the C++ lint and instantiation tests compare with the packages
+# (tests/ui_bindings/generated/). Every file written here starts with GENERATED_MARK;
+# files with the mark that the table no longer produces are removed, files without
+# it (the hand-written classes) are never touched.
 
-def emit_component_classes(package, rows, out_dir):
-    """Write one header and source per class row into out_dir
-    (src/ui_bindings/editor/ for EventEditor, src/ui_bindings/game/ for RunUI):
-    namespace uitable.PACKAGES[package]['namespace']; class UI_<item> deriving from the
-    toolkit class of row.kind; public fields in order m_<controller>..., m_<child.field>...
-    (a child of class UI_X typed UI_X*, a kind typed by its toolkit class),
-    m_<transition>...; a URL constant "ui://" + package id + row.id (panels: static
-    ResName/URL properties through RunUIConfig::Combine and the toolkit's URL lookup);
-    static CreateInstance() by package name and item name (panels: by URL); the
-    construction hook binding controllers, children and transitions by index (panels:
-    children by name, m_bg from child "b"), raising the typed bind error on a mismatch.
-    Rows flagged 'hand' are emitted as UI_<item>_Gen for a hand-written UI_<item>."""
-    raise NotImplementedError('waits for the UI toolkit API')
+GENERATED_MARK = '// Generated by tools/uigen.py'
+SRC_DIR = os.path.join(ROOT, 'src', 'ui_bindings')
+TEST_GEN_DIR = os.path.join(ROOT, 'tests', 'ui_bindings', 'generated')
+CPP_DIRS = {'EventEditor': 'editor', 'RunUI': 'game'}
+BINDERS = {'EventEditor': 'EventEditorBinder', 'RunUI': 'RunUIBinder'}
+
+# Toolkit class and header of each item kind and child type.
+KIND_CLASS = {
+    'component': ('ui::Component', 'ui/component.h'),
+    'button': ('ui::Button', 'ui/button.h'),
+    'combobox': ('ui::ComboBox', 'ui/combobox.h'),
+    'progressbar': ('ui::ProgressBar', 'ui/progressbar.h'),
+    'slider': ('ui::Slider', 'ui/slider.h'),
+    'graph': ('ui::Graph', 'ui/graph.h'),
+    'image': ('ui::Image', 'ui/image.h'),
+    'text': ('ui::TextField', 'ui/text.h'),
+    'richtext': ('ui::RichTextField', 'ui/text.h'),
+    'input': ('ui::TextInput', 'ui/textinput.h'),
+    'list': ('ui::List', 'ui/list.h'),
+    'loader': ('ui::Loader', 'ui/loader.h'),
+    'group': ('ui::Group', 'ui/component.h'),
+}
+TRANSITION_HEADER = 'ui/transition.h'
 
 
-def emit_binder(package, rows, out_dir):
-    """Write EventEditorBinder::BindAll (registration in row order, which is id order) or
-    RunUIBinder::BindAll (row order of game.tsv; panels under their current URL, an empty
-    URL skipped), registering the final class (UI_<item>, also for 'hand' rows) of every
-    row that has a class."""
-    raise NotImplementedError('waits for the UI toolkit API')
+def _table_file(package):
+    return 'tools/ui_items/' + uitable.PACKAGES[package]['table']
+
+
+def _mark(package):
+    return '%s from %s; change the table and run tools/uigen.py --cpp.' % (
+        GENERATED_MARK, _table_file(package))
+
+
+def _gen_name(row):
+    """Name of the generated class: UI_X, or UI_X_Gen under a hand-written UI_X."""
+    return row.class_name + ('_Gen' if 'hand' in row.flags else '')
+
+
+def _child_type(c):
+    return c.type if c.cls else KIND_CLASS[c.type][0]
+
+
+def _fwd_kinds(types):
+    names = sorted({KIND_CLASS[t][0][4:] for t in types})
+    return 'namespace ui {\n%s}  // namespace ui\n' % ''.join('class %s;\n' % n for n in names) if names else ''
+
+
+def _q(s):
+    return '"%s"' % s
+
+
+def emit_class(package, row):
+    """(header, source) of the generated class of one table row."""
+    ns = uitable.PACKAGES[package]['namespace']
+    d = CPP_DIRS[package]
+    cls = _gen_name(row)
+    final = row.class_name
+    base, base_h = KIND_CLASS[row.kind]
+    panel = 'panel' in row.flags
+    kinds = [c.type for c in row.children if not c.cls]
+    classes = sorted({c.type for c in row.children if c.cls})
+    fwd_classes = sorted(set(classes) | ({final} if final != cls else set()))
+
+    h = [_mark(package), '#pragma once', '', '#include "%s"' % base_h, '']
+    fk = _fwd_kinds(k for k in kinds if KIND_CLASS[k][0] != base)
+    if fk:
+        h += [fk]
+    h += ['namespace %s {' % ns, '']
+    for fc in fwd_classes:
+        h.append('class %s;' % fc)
+    if fwd_classes:
+        h.append('')
+    if panel:
+        h.append('// Item "%s" (portrait) and "%s%s" (landscape) of the package %s; children bound'
+                 % (row.name, row.name, uitable.LAND_SUFFIX, package))
+        h.append('// by name. %s adds the computed URL and CreateInstance.' % final)
+    else:
+        h.append('// Item "%s" (%s) of the package %s.' % (row.name, row.kind, package))
+        if cls != final:
+            h.append('// Completed by the hand-written %s.' % final)
+    h.append('class %s : public %s {' % (cls, base))
+    h.append('public:')
+    if not panel:
+        h.append('    static constexpr const char* URL = "ui://%s%s";' % (uitable.PACKAGES[package]['id'], row.id))
+        h.append('    static %s* CreateInstance();' % final)
+        h.append('')
+    for c in row.controllers:
+        h.append('    ui::Controller* m_%s = nullptr;' % c.name)
+    for c in row.children:
+        h.append('    %s* m_%s = nullptr;' % (_child_type(c), c.field))
+    for t in row.transitions:
+        h.append('    ui::Transition* m_%s = nullptr;' % t)
+    if row.controllers or row.children or row.transitions:
+        h.append('')
+    h.append('    void OnConstruct() override;')
+    h.append('};')
+    h += ['', '}  // namespace %s' % ns, '']
+
+    s = [_mark(package), '#include "ui_bindings/%s/%s.h"' % (d, cls), '']
+    incs = {'ui_bindings/bind.h'}
+    if final != cls:
+        incs.add('ui_bindings/%s/%s.h' % (d, final))
+    for k in kinds:
+        incs.add(KIND_CLASS[k][1])
+    for c in classes:
+        incs.add('ui_bindings/%s/%s.h' % (d, c))
+    if row.transitions:
+        incs.add(TRANSITION_HEADER)
+    incs.discard(base_h)
+    ui_incs = sorted(i for i in incs if i.startswith('ui/'))
+    own_incs = sorted(i for i in incs if not i.startswith('ui/'))
+    s += ['#include "%s"' % i for i in ui_incs]
+    if ui_incs and own_incs:
+        s.append('')
+    s += ['#include "%s"' % i for i in own_incs]
+    s += ['', 'namespace %s {' % ns, '']
+    if not panel:
+        s.append('%s* %s::CreateInstance() {' % (final, cls))
+        s.append('    return ComponentBinding::Create<%s>("%s", "%s", "%s");' % (final, package, row.name, final))
+        s.append('}')
+        s.append('')
+    s.append('void %s::OnConstruct() {' % cls)
+    s.append('    %s::OnConstruct();' % base)
+    item = _q(row.name)
+    if row.controllers or row.children or row.transitions:
+        s.append('    const char* item = %s;' % item)
+    for i, c in enumerate(row.controllers):
+        s.append('    m_%s = ComponentBinding::Controller(*this, item, %d, "%s");' % (c.name, i, c.name))
+    for i, c in enumerate(row.children):
+        t = _child_type(c)
+        if panel:
+            s.append('    m_%s = ComponentBinding::ChildByName<%s>(*this, item, "%s", "%s");'
+                     % (c.field, t, c.name, t))
+        else:
+            s.append('    m_%s = ComponentBinding::Child<%s>(*this, item, %d, "%s", "%s");'
+                     % (c.field, t, i, c.name, t))
+    for i, t in enumerate(row.transitions):
+        s.append('    m_%s = ComponentBinding::Transition(*this, item, %d, "%s");' % (t, i, t))
+    s.append('}')
+    s += ['', '}  // namespace %s' % ns, '']
+    return '\n'.join(h), '\n'.join(s)
+
+
+def emit_binder_files(package, rows):
+    """(header, source) of the package's binder."""
+    ns = uitable.PACKAGES[package]['namespace']
+    d = CPP_DIRS[package]
+    b = BINDERS[package]
+    classes = [r for r in rows if r.has_class]
+    h = [_mark(package), '#pragma once', '', '#include <memory>', '#include <string>', '#include <vector>', '',
+         '#include "ui/object.h"', '', 'namespace %s {' % ns, '',
+         '// Registers every component class of the package "%s" with the object factory,' % package,
+         '// so whatever the toolkit builds from an item is an instance of its class.']
+    if package == 'RunUI':
+        h.append('// The game panels register under the item of the current orientation; a panel')
+        h.append('// whose item the loaded package lacks has no URL and is skipped.')
+    h += ['class %s {' % b, 'public:', '    static void BindAll();', '};', '',
+          '// One registration of BindAll, in the order BindAll makes them.',
+          'struct ClassRegistration {',
+          '    const char* className;',
+          '    std::string (*url)();  // the item URL at this moment; "" when absent',
+          '    std::unique_ptr<ui::Object> (*create)();',
+          '};',
+          'const std::vector<ClassRegistration>& %sClasses();' % ns, '',
+          '}  // namespace %s' % ns, '']
+    s = [_mark(package), '#include "ui_bindings/%s/%s.h"' % (d, b), '', '#include "engine/log.h"',
+         '#include "ui/factory.h"', '']
+    s += ['#include "ui_bindings/%s/%s.h"' % (d, r.class_name) for r in sorted(classes, key=lambda r: r.class_name)]
+    s += ['', 'namespace %s {' % ns, '', 'namespace {', '',
+          'template <class T>', 'std::unique_ptr<ui::Object> Make() {', '    return std::make_unique<T>();', '}', '']
+    s.append('template <class T>')
+    s.append('std::string UrlOf() {')
+    s.append('    return T::URL;')
+    s.append('}')
+    if package == 'RunUI':
+        s += ['', 'template <class T>', 'std::string PanelUrlOf() {', '    return T::URL();', '}']
+    s += ['', '}  // namespace', '',
+          'const std::vector<ClassRegistration>& %sClasses() {' % ns,
+          '    static const std::vector<ClassRegistration> list = {']
+    for r in classes:
+        url = 'PanelUrlOf' if 'panel' in r.flags else 'UrlOf'
+        s.append('        {"%s", &%s<%s>, &Make<%s>},' % (r.class_name, url, r.class_name, r.class_name))
+    s += ['    };', '    return list;', '}', '',
+          'void %s::BindAll() {' % b,
+          '    for (const ClassRegistration& r : %sClasses()) {' % ns,
+          '        std::string url = r.url();',
+          '        if (url.empty()) {',
+          '            eng::Log::Warning(std::string("no UI item for ") + r.className + " in the loaded packages");',
+          '            continue;',
+          '        }',
+          '        ui::ObjectFactory::Register(url, r.create);',
+          '    }', '}', '', '}  // namespace %s' % ns, '']
+    return '\n'.join(h), '\n'.join(s)
+
+
+def emit_shapes(package, rows):
+    """Test source: the shape of every class (what the lint compares with the package)
+    and a check that an instance has every field bound to its child and type."""
+    ns = uitable.PACKAGES[package]['namespace']
+    d = CPP_DIRS[package]
+    classes = [r for r in rows if r.has_class]
+    fn = '%sShapes' % ns
+    s = [_mark(package), '#include "ui_bindings/class_shapes.h"', '']
+    s += ['#include "ui_bindings/%s/%s.h"' % (d, r.class_name) for r in sorted(classes, key=lambda r: r.class_name)]
+    s += ['', 'namespace shapes {', '', 'namespace {', '', 'using namespace %s;' % ns, '']
+    for r in classes:
+        panel = 'panel' in r.flags
+        s.append('std::string Check_%s(ui::Object* o) {' % r.class_name)
+        s.append('    auto* c = dynamic_cast<%s*>(o);' % r.class_name)
+        s.append('    if (!c) return "not built as %s but as " + Describe(o);' % r.class_name)
+        s.append('    std::string why;')
+        for i, c in enumerate(r.controllers):
+            s.append('    Field(why, c->m_%s, c->GetControllerAt(%d), "m_%s");' % (c.name, i, c.name))
+        for i, c in enumerate(r.children):
+            expect = 'c->GetChild("%s")' % c.name if panel else 'c->GetChildAt(%d)' % i
+            s.append('    Field(why, c->m_%s, %s, "m_%s");' % (c.field, expect, c.field))
+        for i, t in enumerate(r.transitions):
+            s.append('    Field(why, c->m_%s, c->GetTransitionAt(%d), "m_%s");' % (t, i, t))
+        s.append('    return why;')
+        s.append('}')
+        s.append('')
+    s += ['}  // namespace', '', 'const std::vector<ClassShape>& %s() {' % fn,
+          '    static const std::vector<ClassShape> list = {']
+    for r in classes:
+        ctrls = ', '.join('{"%s", %d}' % (c.name, _explicit_pages(c)) for c in r.controllers)
+        kids = ', '.join('{"%s", "%s"}' % (c.name, c.type) for c in r.children)
+        trans = ', '.join('"%s"' % t for t in r.transitions)
+        url = '""' if 'panel' in r.flags else '%s::URL' % r.class_name
+        s.append('        {"%s", "%s", "%s", %s, %s, {%s}, {%s}, {%s},' % (
+            r.class_name, r.name, r.kind, url, 'true' if 'panel' in r.flags else 'false', ctrls, kids, trans))
+        s.append('         [] { return static_cast<ui::Object*>(%s::CreateInstance()); }, &Check_%s},'
+                 % (r.class_name, r.class_name))
+    s += ['    };', '    return list;', '}', '', '}  // namespace shapes', '']
+    return '\n'.join(s)
+
+
+def _explicit_pages(c):
+    """Page count a controller must have: the state controller's 4, or a count the
+    table gives; 0 when the table leaves it to the design."""
+    if c.name == 'button' and c.pages == uitable.BUTTON_PAGES:
+        return 4
+    if c.pages == ['', '']:
+        return 0
+    return len(c.pages)
+
+
+def cpp_outputs(tables):
+    """{path: text} of every generated C++ file."""
+    out = {}
+    for package, rows in tables.items():
+        d = os.path.join(SRC_DIR, CPP_DIRS[package])
+        for row in rows:
+            if not row.has_class:
+                continue
+            hdr, src = emit_class(package, row)
+            out[os.path.join(d, _gen_name(row) + '.h')] = hdr
+            out[os.path.join(d, _gen_name(row) + '.cpp')] = src
+        hdr, src = emit_binder_files(package, rows)
+        out[os.path.join(d, BINDERS[package] + '.h')] = hdr
+        out[os.path.join(d, BINDERS[package] + '.cpp')] = src
+        out[os.path.join(TEST_GEN_DIR, '%s_shapes.cpp' % CPP_DIRS[package])] = emit_shapes(package, rows)
+    return out
+
+
+def _generated_files():
+    found = []
+    for d in [os.path.join(SRC_DIR, x) for x in CPP_DIRS.values()] + [TEST_GEN_DIR]:
+        if not os.path.isdir(d):
+            continue
+        for n in os.listdir(d):
+            p = os.path.join(d, n)
+            if n.endswith(('.h', '.cpp')) and os.path.isfile(p):
+                with open(p, encoding='utf-8') as f:
+                    if f.readline().startswith(GENERATED_MARK):
+                        found.append(p)
+    return found
+
+
+def hand_files_missing(tables):
+    """Hand-written classes that a 'hand' row needs and that do not exist yet."""
+    miss = []
+    for package, rows in tables.items():
+        d = os.path.join(SRC_DIR, CPP_DIRS[package])
+        for row in rows:
+            if row.has_class and 'hand' in row.flags:
+                for ext in ('.h', '.cpp'):
+                    p = os.path.join(d, row.class_name + ext)
+                    if not os.path.exists(p):
+                        miss.append(p)
+    return miss
+
+
+def write_cpp(tables):
+    out = cpp_outputs(tables)
+    changed = 0
+    for p, text in out.items():
+        old = None
+        if os.path.exists(p):
+            with open(p, encoding='utf-8') as f:
+                old = f.read()
+            if not old.startswith(GENERATED_MARK):
+                raise SystemExit('uigen: %s is hand-written; not overwriting it' % p)
+        if old != text:
+            os.makedirs(os.path.dirname(p), exist_ok=True)
+            tmp = p + '.tmp'
+            with open(tmp, 'w', encoding='utf-8') as f:
+                f.write(text)
+            os.replace(tmp, p)
+            changed += 1
+    stale = [p for p in _generated_files() if p not in out]
+    for p in stale:
+        os.remove(p)
+    return changed, stale
+
+
+def check_cpp(tables):
+    """Errors when the committed C++ differs from what the table generates."""
+    errs = []
+    out = cpp_outputs(tables)
+    for p, text in out.items():
+        rel = os.path.relpath(p, ROOT)
+        if not os.path.exists(p):
+            errs.append('%s is missing (run tools/uigen.py --cpp)' % rel)
+            continue
+        with open(p, encoding='utf-8') as f:
+            if f.read() != text:
+                errs.append('%s is out of date (run tools/uigen.py --cpp)' % rel)
+    for p in _generated_files():
+        if p not in out:
+            errs.append('%s is no longer generated (run tools/uigen.py --cpp)' % os.path.relpath(p, ROOT))
+    for p in hand_files_missing(tables):
+        errs.append('%s: the hand-written class is missing' % os.path.relpath(p, ROOT))
+    return errs
+
 
 
 # ---- command line -------------------------------------------------------------------
@@ -719,13 +1039,10 @@ def main(argv):
             return 1
         tables[package] = rows
     if argv[:1] == ['--cpp']:
-        for package, rows in tables.items():
-            try:
-                emit_component_classes(package, rows, argv[1] if len(argv) > 1 else None)
-                emit_binder(package, rows, argv[1] if len(argv) > 1 else None)
-            except NotImplementedError as x:
-                print('uigen: C++ emission %s' % x)
-                return 2
+        changed, stale = write_cpp(tables)
+        print('C++: %d files written, %d stale files removed' % (changed, len(stale)))
+        for p in hand_files_missing(tables):
+            print('note: write the hand-written class %s' % os.path.relpath(p, ROOT))
         return 0
     if argv[:1] == ['--check']:
         bad = False
@@ -737,7 +1054,11 @@ def main(argv):
                 print('note: %s item %s is not in the table' % (package, x))
             bad |= bool(errs)
             print('%s: %s' % (package, 'errors' if errs else 'ok'))
-        return 1 if bad else 0
+        errs = check_cpp(tables)
+        for x in errs:
+            print('error:', x)
+        print('C++: %s' % ('errors' if errs else 'ok'))
+        return 1 if bad or errs else 0
     if argv:
         print(__doc__)
         return 2

@@ -1,0 +1,19 @@
+#pragma once
+// The game-over screen: the item "OverPanel" in portrait, "OverPanel_Land" in landscape.
+#include <string>
+
+#include "ui_bindings/game/UI_OverPanel_Gen.h"
+
+namespace RunUI {
+
+class UI_OverPanel : public UI_OverPanel_Gen {
+public:
+    // The item name of the current orientation, read anew on every call.
+    static std::string ResName();
+    // The URL of that item in the loaded package; "" when it is absent.
+    static std::string URL();
+    // Builds the design of the current orientation; nullptr when it is absent.
+    static UI_OverPanel* CreateInstance();
+};
+
+}  // namespace RunUI
