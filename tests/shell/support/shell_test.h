@@ -9,6 +9,7 @@
 
 #include "device/Plugins.h"
 #include "engine/input.h"
+#include "shell/ui/BaseController.h"
 #include "shell/ui/SystemInfoExtension.h"
 #include "support/harness.h"
 #include "ui/ui.h"
@@ -25,6 +26,22 @@ public:
     void PageStart(const std::string& page) override { calls.push_back("page start " + page); }
     void PageEnd(const std::string& page) override { calls.push_back("page end " + page); }
     std::vector<std::string> calls;
+};
+
+// An editor screen of kind Normal with a plain full-size view.
+class PlainScreen : public BaseController {
+public:
+    int enters = 0;
+    void OnInit() override {
+        auto* v = ui::New<ui::Component>();
+        v->SetSize(720, 1280);
+        mview = v;
+        BaseController::OnInit();
+    }
+    void OnEnter() override {
+        ++enters;
+        BaseController::OnEnter();
+    }
 };
 
 class ShellTest : public qtest::EngineTest {
