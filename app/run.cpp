@@ -4,9 +4,14 @@
 #include <charconv>
 #include <cstring>
 
-#include "options.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "first_screens.h"
+#include "options.h"
+#include "shell/launch/Launch.h"
+#include "shell/ui/ScreenSetResolution.h"
+#include "shell/ui/UIRoot.h"
 
 namespace app {
 
@@ -37,6 +42,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.screenshot)) return false;
         } else if (a == "--package") {
             if (!value(out.package)) return false;
+        } else if (a == "--quiet") {
+            out.log = false;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {
@@ -48,26 +55,43 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
 }
 
 int Run(const Options& opt) {
-    constexpr int kDesignW = 720, kDesignH = 1280;
     eng::Engine& engine = eng::Engine::Get();
-    auto backend = opt.headless ? eng::Backend::CreateHeadless(kDesignW, kDesignH)
-                                : eng::Backend::CreateWindowed(kDesignW, kDesignH, "Quillora");
+    // The program sees a device screen of the design size; a window shows it
+    // scaled to fit the desktop.
+    auto backend = opt.headless
+                       ? eng::Backend::CreateHeadless(Framework2017::UIRoot::width, Framework2017::UIRoot::height)
+                       : eng::Backend::CreateWindowed(Framework2017::UIRoot::width, Framework2017::UIRoot::height,
+                                                      "Quillora");
     if (!backend) {
         eng::Log::Error("cannot start the display");
         return 1;
     }
     engine.SetBackend(std::move(backend));
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    RegisterFirstScreens();
+
+    // The start scene: the main camera, then the resolution adapter (so the
+    // first frame already has the lowered resolution), then start-up.
+    eng::Node* cameraNode = eng::Node::Create("Main Camera");
+    auto* camera = cameraNode->AddComponent<eng::Camera>();
+    camera->isMain = true;
+    cameraNode->position = {0, 0, -10};
+    eng::Node* start = eng::Node::Create("Start");
+    start->AddComponent<ScreenSetResolution>();
+    Launch::Settings settings;
+    settings.showlog = opt.log;
+    auto* launch = start->AddComponent<Launch>(settings);
+    bool badStart = launch->mode() == Launch::Mode::Quit;
 
     if (opt.headless) {
         long long n = opt.frames < 0 ? 1 : opt.frames;
-        for (long long i = 0; i < n && !engine.quitRequested(); ++i) engine.Step(1.f / 30.f);
+        for (long long i = 0; i < n && !engine.quitRequested(); ++i) engine.Step(1.f / kFramesPerSecond);
     } else {
-        engine.Run(30, opt.frames);
+        engine.Run(kFramesPerSecond, opt.frames);
     }
 
-    int rc = 0;
-    if (!opt.screenshot.empty()) {
+    int rc = badStart ? 1 : 0;
+    if (!opt.screenshot.empty() && !badStart) {
         if (!engine.backend()->ReadFrame().SavePNG(opt.screenshot)) {
             eng::Log::Error("cannot write " + opt.screenshot);
             rc = 1;
