@@ -107,10 +107,13 @@ TEST(App, RealWindowUnderXvfbOpensAndClosesCleanly) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     qtest::TempDir tmp;
     std::string png = tmp / "window.png";
-    // A termination request reaches the program as the window's close.
+    // A termination request reaches the program as the window's close. SDL
+    // loads the X and GL libraries itself and unloads them at its end, so
+    // what they keep for the process cannot be told apart from a leak any
+    // more: leaks are checked by the headless runs, not by this one.
     std::string inner = std::string(QUILLORA_BINARY) + " --quiet --screenshot " + png +
                         " & pid=$!; sleep 2; kill -TERM $pid; wait $pid";
-    std::string cmd = std::string("env -u SDL_VIDEODRIVER QUILLORA_HOME=") + tmp.path() +
+    std::string cmd = std::string("env -u SDL_VIDEODRIVER LSAN_OPTIONS=detect_leaks=0 QUILLORA_HOME=") + tmp.path() +
                       " xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     ExpectEditorFirstScreen(png);
