@@ -15,6 +15,10 @@
 #include "ui/graph.h"
 #include "ui/text.h"
 #include "ui_bindings/bind.h"
+#include "ui_bindings/class_shapes.h"
+#include "ui_bindings/editor/UI_BGList_item.h"
+#include "ui_bindings/editor/UI_BGList_popup.h"
+#include "ui_bindings/editor/UI_DropdownList.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_BackButton.h"
 #include "ui_bindings/editor/UI_EditorBar.h"
@@ -46,7 +50,7 @@ bool IdBefore(const std::string& a, const std::string& b) {
     return a.size() < b.size();
 }
 
-int IndexOf(const std::vector<EventEditor::ClassRegistration>& list, const std::string& cls) {
+int IndexOf(std::span<const EventEditor::ClassRegistration> list, const std::string& cls) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].className == cls) return static_cast<int>(i);
     return -1;
@@ -64,7 +68,7 @@ TEST_F(BinderTest, IdOrderCases) {
 }
 
 TEST_F(BinderTest, EditorBinderRegistersOneClassPerItemInIdOrder) {
-    const auto& list = EventEditor::EventEditorClasses();
+    auto list = EventEditor::EventEditorClasses();
     ASSERT_EQ(list.size(), 179u);
     EXPECT_STREQ(list.front().className, "UI_DropWButton");
     EXPECT_EQ(list.front().url(), "ui://glvlvwg811hdj7u");
@@ -105,7 +109,7 @@ TEST_F(BinderTest, GameBinderOrder) {
                            "UI_VarBtn",       "UI_ValuePop",     "UI_Switch",         "UI_HpBar",
                            "UI_OptionDialog", "UI_OptionItem",   "UI_RunPanel",       "UI_ShopTag",
                            "UI_DialogComponent", "UI_ShorCutButton", "UI_InputDialog", "UI_ShopPanel"};
-    const auto& list = RunUI::RunUIClasses();
+    auto list = RunUI::RunUIClasses();
     ASSERT_EQ(list.size(), std::size(order));
     for (size_t i = 0; i < list.size(); ++i) EXPECT_STREQ(list[i].className, order[i]) << i;
 }
@@ -263,6 +267,65 @@ TEST_F(BinderTest, PanelChildMissingStaysEmpty) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->m_bg, nullptr);
     EXPECT_NE(p->m_list, nullptr);
+}
+
+// Items that no code names still come out as their class wherever a design
+// uses them: as the rows of the lists that have them as default item, and as
+// a combo box's dropdown.
+TEST_F(BinderTest, RegistrationOnlyItemsAreBuiltAsTheirClass) {
+    ASSERT_TRUE(AddEditor());
+    ASSERT_TRUE(AddGame());
+    EventEditor::EventEditorBinder::BindAll();
+    RunUI::RunUIBinder::BindAll();
+    struct Pkg {
+        const char* name;
+        std::span<const shapes::ClassShape> classes;
+        std::set<std::string> regOnly;
+    } pkgs[] = {
+        {"EventEditor", shapes::EventEditorShapes(),
+         {"AniItem", "BGList_item", "BigCmdPopItem", "ImageSwitchItem", "MoveIcon", "TagTitle", "WideSwitchItem",
+          "PopupSetting_item", "OrangeTitleItem", "ValueItem", "PassLayerItem", "WhiteBGBtn"}},
+        {"RunUI", shapes::RunUIShapes(), {"TextBtn", "OptionItem", "ShopTag"}},
+    };
+    for (auto& pk : pkgs) {
+        std::set<std::string> seen;
+        ui::Package* p = ui::Packages::Get(pk.name);
+        for (auto& item : p->items()) {
+            if (item->name.size() > 5 && item->name.compare(item->name.size() - 5, 5, "_Land") == 0) continue;
+            for (auto& c : item->def.value("children", nlohmann::json::array())) {
+                std::string row = c.value("defaultItem", "");
+                if (c.value("type", "") != "list" || !pk.regOnly.count(row)) continue;
+                auto* parent = dynamic_cast<ui::Component*>(ui::Packages::CreateObject(pk.name, item->name));
+                ASSERT_NE(parent, nullptr) << item->name;
+                auto* list = parent->GetChild<ui::List>(c.value("name", ""));
+                ASSERT_NE(list, nullptr) << item->name;
+                list->SetNumItems(2);
+                ASSERT_NE(list->GetRowAt(1), nullptr) << item->name << " makes no rows";
+                const shapes::ClassShape* shape = nullptr;
+                for (auto& sh : pk.classes)
+                    if (sh.item == row) shape = &sh;
+                ASSERT_NE(shape, nullptr) << row;
+                EXPECT_EQ(shape->check(list->GetRowAt(0)), "") << item->name << " row " << row;
+                EXPECT_EQ(shape->check(list->GetRowAt(1)), "") << item->name << " row " << row;
+                seen.insert(row);
+                parent->Dispose();
+            }
+        }
+        for (auto& r : pk.regOnly) EXPECT_TRUE(seen.count(r)) << pk.name << ": no design uses " << r;
+    }
+    // The combo boxes' dropdown.
+    auto* drop = EventEditor::UI_DropdownList::CreateInstance();
+    ASSERT_NE(drop, nullptr);
+    ui::Root::Get()->AddChild(drop);
+    drop->SetItems({"a", "b"});
+    drop->SetValues({"0", "1"});
+    drop->ShowDropdown();
+    ASSERT_TRUE(drop->dropdownShown());
+    auto* pop = dynamic_cast<EventEditor::UI_BGList_popup*>(drop->dropdown());
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->m_list, drop->dropdownList());
+    ASSERT_NE(pop->m_list->GetRowAt(1), nullptr);
+    EXPECT_NE(dynamic_cast<EventEditor::UI_BGList_item*>(pop->m_list->GetRowAt(1)), nullptr);
 }
 
 // ---- designs that do not fit their class
