@@ -269,9 +269,9 @@ TEST_F(BinderTest, PanelChildMissingStaysEmpty) {
     EXPECT_NE(p->m_list, nullptr);
 }
 
-// Items that no code names still come out as their class wherever a design
-// uses them: as the rows of the lists that have them as default item, and as
-// a combo box's dropdown.
+// Every list row is built as its item's class, and so are the items that no
+// code names, wherever a design uses them: as the rows of the lists that have
+// them as default item, and as a combo box's dropdown.
 TEST_F(BinderTest, RegistrationOnlyItemsAreBuiltAsTheirClass) {
     ASSERT_TRUE(AddEditor());
     ASSERT_TRUE(AddGame());
@@ -294,7 +294,7 @@ TEST_F(BinderTest, RegistrationOnlyItemsAreBuiltAsTheirClass) {
             if (item->name.size() > 5 && item->name.compare(item->name.size() - 5, 5, "_Land") == 0) continue;
             for (auto& c : item->def.value("children", nlohmann::json::array())) {
                 std::string row = c.value("defaultItem", "");
-                if (c.value("type", "") != "list" || !pk.regOnly.count(row)) continue;
+                if (c.value("type", "") != "list" || row.empty()) continue;
                 auto* parent = dynamic_cast<ui::Component*>(ui::Packages::CreateObject(pk.name, item->name));
                 ASSERT_NE(parent, nullptr) << item->name;
                 auto* list = parent->GetChild<ui::List>(c.value("name", ""));
@@ -304,7 +304,7 @@ TEST_F(BinderTest, RegistrationOnlyItemsAreBuiltAsTheirClass) {
                 const shapes::ClassShape* shape = nullptr;
                 for (auto& sh : pk.classes)
                     if (sh.item == row) shape = &sh;
-                ASSERT_NE(shape, nullptr) << row;
+                if (!shape) continue;  // rows of an item without a class
                 EXPECT_EQ(shape->check(list->GetRowAt(0)), "") << item->name << " row " << row;
                 EXPECT_EQ(shape->check(list->GetRowAt(1)), "") << item->name << " row " << row;
                 seen.insert(row);
