@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "bindings_test.h"
+#include "engine/image.h"
 #include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/texture.h"
 #include "ui/button.h"
 #include "ui/graph.h"
 #include "ui/text.h"
@@ -234,6 +237,33 @@ TEST_F(BinderTest, SecondGameBindingIsHarmless) {
     auto* hp2 = RunUI::UI_HpBar::CreateInstance();
     ASSERT_NE(hp2, nullptr);
     EXPECT_EQ(hp2->resourceURL(), hp->resourceURL());
+}
+
+// The game package takes its atlas from the resource loader (the project's
+// skin); a loader that has nothing leaves the pictures empty and still loads.
+TEST_F(BinderTest, GamePackageDrawsWithTheSkinTheLoaderGives) {
+    auto img = eng::Image::Load(eng::Paths::ResourcesRoot() + "/UI/RunUI@atlas0.png");
+    ASSERT_TRUE(img);
+    auto skin = eng::Texture::FromImage(std::move(*img), "Skin");
+    std::vector<std::string> asked;
+    ui::Package* p = ui::Packages::Add("UI/RunUI", [&](const std::string& name) {
+        asked.push_back(name);
+        return skin;
+    });
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"UI/RunUI@atlas0"});
+    RunUI::RunUIBinder::BindAll();
+    auto* menu = RunUI::UI_MenuPanel::CreateInstance();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->m_bg, nullptr);
+    ASSERT_NE(menu->m_bg->sprite(), nullptr);
+    EXPECT_EQ(menu->m_bg->sprite()->texture, skin);
+    ui::Packages::Remove("RunUI");
+
+    ASSERT_TRUE(ui::Packages::Add("UI/RunUI", [](const std::string&) { return std::shared_ptr<eng::Texture>(); }));
+    auto* bare = RunUI::UI_MenuPanel::CreateInstance();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_NE(bare->m_list, nullptr);
 }
 
 // A game package that lacks a panel's landscape design: the binder skips the
