@@ -33,6 +33,8 @@ public:
     // textures made under another generation are gone.
     static uint64_t LiveGeneration();
     SDL_Renderer* renderer() const { return renderer_; }
+    // The texture each frame is drawn into (the renderer's normal target).
+    SDL_Texture* frameTarget() const { return target_; }
     SDL_Window* window() const { return window_; }
 
     int screenWidth() const { return screenW_; }

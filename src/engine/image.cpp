@@ -59,11 +59,18 @@ std::optional<Image> Image::Load(const std::string& path) {
     return Decode(*bytes);
 }
 
-std::optional<std::string> Image::EncodePNG() const {
+std::optional<std::string> Image::EncodePNG(bool withAlpha) const {
     if (empty()) return std::nullopt;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4,
                                                         SDL_PIXELFORMAT_ABGR8888);
     if (!s) return std::nullopt;
+    if (!withAlpha) {
+        // The encoder writes RGB when the surface has no alpha channel.
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(s);
+        if (!rgb) return std::nullopt;
+        s = rgb;
+    }
     // Grow a memory stream as the encoder writes.
     std::string out;
     SDL_RWops* rw = SDL_AllocRW();

@@ -29,7 +29,8 @@ struct Image {
     // PNG or JPEG bytes; nothing on failure.
     static std::optional<Image> Decode(std::string_view bytes);
     static std::optional<Image> Load(const std::string& path);
-    std::optional<std::string> EncodePNG() const;
+    // With withAlpha false the PNG has no alpha channel (RGB).
+    std::optional<std::string> EncodePNG(bool withAlpha = true) const;
     bool SavePNG(const std::string& path) const;  // written atomically
 };
 

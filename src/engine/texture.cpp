@@ -9,11 +9,29 @@
 
 namespace eng {
 
-std::shared_ptr<Texture> Texture::Create(int w, int h, std::string name) {
+std::shared_ptr<Texture> Texture::Create(int w, int h, std::string name, TextureFormat format) {
     std::shared_ptr<Texture> t(new Texture());
-    t->image_ = Image(std::max(w, 0), std::max(h, 0));
+    bool opaque = format == TextureFormat::RGB24;
+    t->image_ = Image(std::max(w, 0), std::max(h, 0), opaque ? Color{0, 0, 0, 1} : Color{0, 0, 0, 0});
     t->name_ = std::move(name);
+    t->format_ = format;
     return t;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return {0, 0, 0, 0};
+    return image_.GetPixel(x, image_.height - 1 - y);
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
+    if (format_ == TextureFormat::RGB24) c.a = 1;
+    image_.SetPixel(x, image_.height - 1 - y, c);
+}
+
+std::optional<std::string> Texture::EncodePNG() const {
+    if (destroyed_) return std::nullopt;
+    return image_.EncodePNG(format_ != TextureFormat::RGB24);
 }
 
 std::shared_ptr<Texture> Texture::FromImage(Image img, std::string name) {
@@ -40,9 +58,12 @@ void Texture::Destroy() {
     if (sdl_ && gen_ == Backend::LiveGeneration()) SDL_DestroyTexture(sdl_);
     sdl_ = nullptr;
     image_ = Image();
+    if (cutout_) cutout_->Destroy();
+    cutout_.reset();
 }
 
 void Texture::ApplyRect(int x, int y, int w, int h) {
+    ++version_;
     if (dirty_ && dirtyW_ < 0) return;  // a full upload is already due
     if (!dirty_) {
         dirtyX_ = x, dirtyY_ = y, dirtyW_ = w, dirtyH_ = h;
@@ -89,6 +110,23 @@ SDL_Texture* Texture::GetSdlTexture(SDL_Renderer* r) {
         dirtyW_ = -1;
     }
     return sdl_;
+}
+
+SDL_Texture* Texture::GetSdlCutoutTexture(SDL_Renderer* r) {
+    if (destroyed_ || image_.empty() || !r) return nullptr;
+    if (!cutout_ || cutoutVersion_ != version_) {
+        Image img = image_;
+        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i] >= 128 ? 255 : 0;
+        if (!cutout_) {
+            cutout_ = FromImage(std::move(img), name_ + "#cutout");
+        } else {
+            cutout_->image_ = std::move(img);
+            cutout_->Apply();
+        }
+        cutout_->pointFilter = pointFilter;
+        cutoutVersion_ = version_;
+    }
+    return cutout_->GetSdlTexture(r);
 }
 
 }  // namespace eng

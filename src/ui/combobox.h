@@ -1,8 +1,9 @@
 #pragma once
 // A combo box: parallel entry texts and values, the chosen entry shown as the
 // title (child "title"), and a dropdown built from a design item (a popup
-// holding a list named "list") shown on the root's popup layer below the box
-// and closed by a tap outside it.
+// holding a list named "list", or its first list) shown on the root's popup
+// layer below the box and closed by a tap outside it or by a choice. The
+// design's "dropdown" names that item; without one the box opens nothing.
 //
 // Code sets the choice silently: `SetValue` picks the first entry with that
 // value; a value that is not among the values is kept as it is (value()
@@ -64,7 +65,7 @@ public:
     void Dispose() override;
 
 private:
-    void ReadExtras(const nlohmann::json& j);
+    void ReadExtras(const nlohmann::json& j, Package* pkg);
     void BuildDropdown();
     void RenderEntry(int index, Object* row);
     void UpdateTitle();
@@ -76,6 +77,8 @@ private:
     Handle<Component> dropdown_;
     Handle<List> list_;
     bool down_ = false;
+    long long closedFrame_ = -1;  // frame in which the dropdown last closed
+    bool reopenBlocked_ = false;
 };
 
 }  // namespace ui

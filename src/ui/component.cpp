@@ -151,6 +151,9 @@ void Component::NotifyStage(bool added) {
     auto snap = children_;
     for (Object* c : snap)
         if (!c->disposed() && c->parent() == this) c->NotifyStage(added);
+    // Auto-play transitions run while the component is on stage.
+    if (!disposed())
+        for (auto& t : transitions_) t->OnOwnerStage(added);
 }
 
 void Component::DrawBackground(const DrawState& s) {

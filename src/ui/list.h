@@ -15,8 +15,8 @@
 // the pool and rendered, rows scrolling out go back to the pool.
 //
 // Events on the list: "onClickItem" (data: Object* of the tapped row) and
-// "onScroll" whenever the offset changes; "onScrollEnd" when a drag or a
-// glide ends.
+// "onScroll" whenever the offset changes (by touch or by code; the context
+// carries the dragging touch, if any); "onScrollEnd" when a drag ends.
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +34,8 @@ inline constexpr const char* ScrollEnd = "onScrollEnd";
 class List;
 
 // The scrolling of a list: offset, view and content sizes, dragging by
-// touch with a short glide, and scrolling a rectangle into view.
+// touch (the content follows the finger and stays where it is let go), and
+// scrolling a rectangle into view. Offsets are always kept within the content.
 class ScrollPane {
 public:
     explicit ScrollPane(List* owner) : owner_(owner) {}
@@ -60,28 +61,24 @@ public:
 
     bool vertical = true;          // which axis scrolls
     bool touchEffect = true;       // drag by touch
-    bool bounceBack = false;       // kept for designs; the offset is always clamped
     bool isDragged() const { return dragTouch_ >= 0 && dragging_; }
+    int dragTouch() const { return dragTouch_; }
 
     // ---- framework
     void SetContentSize(float w, float h);
     void OnTouchBegin(EventContext& e);
     void OnTouchMove(EventContext& e);
     void OnTouchEnd(EventContext& e);
-    void Glide(float dt);
-    bool gliding() const { return velocity_ != 0; }
 
 private:
-    void Changed(float oldX, float oldY);
+    void Changed(float oldX, float oldY, const EventContext* touch);
     List* owner_;
     float posX_ = 0, posY_ = 0;
     float contentW_ = 0, contentH_ = 0;
     int dragTouch_ = -1;
     bool dragging_ = false;
-    eng::Vec2 touchStart_, lastTouch_;
+    eng::Vec2 touchStart_;
     float startPos_ = 0;
-    float velocity_ = 0;  // content pixels per second along the scrolling axis
-    double lastMoveTime_ = 0;
 };
 
 enum class ListLayout { Column, Row };
@@ -156,8 +153,7 @@ public:
     void OnTouchEndInternal(EventContext& e) override;
     void OnClickInternal(EventContext& e) override;
     bool HitsOwnArea() const override { return true; }
-    void Dispose() override;
-    void NotifyStage(bool added) override;
+    void Draw(const DrawState& s) override;
     // The scroll pane moved: re-place rows, bring virtual rows in and out.
     void OnScrolled();
 
@@ -173,7 +169,6 @@ private:
     Object* MakeRow(int index);
     void ReleaseRow(Object* row);
     void ApplySelectionLook(int index, Object* row);
-    void EnsureGlideTimer();
 
     ScrollPane scroll_{this};
     std::string defaultItem_;
@@ -185,7 +180,6 @@ private:
     std::vector<int> selected_;
     // Virtual mode: drawn rows by index.
     std::vector<std::pair<int, Handle<Object>>> drawn_;
-    bool glideTimer_ = false;
 };
 
 }  // namespace ui

@@ -63,8 +63,6 @@ public:
     void SetVerticalAlign(VAlign v);
     bool autoSize() const { return autoSize_; }
     void SetAutoSize(bool on);
-    // With shrinkOnly, scale-to-fit never enlarges.
-    bool shrinkOnly = false;
 
     bool HasColor() const override { return true; }
     eng::Color color() const override { return tint_; }
@@ -103,12 +101,14 @@ protected:
     // Results of an external load.
     void OnExternalLoadSuccess(const TextureRegion& tex);
     void OnExternalLoadFailed();
+    // Shows a package item (a placeholder, a fallback) while the URL stays.
+    // False when there is no such item.
+    bool ShowPackageItem(const std::string& itemUrl);
 
     void OnSizeChanged() override;
 
 private:
     void LoadContent();
-    void LoadFromPackage();
     void ClearContent();
     void SetErrorState(bool on);
     void UpdateLayout();

@@ -71,7 +71,10 @@
 //              input also "prompt", "multiline", "maxLength", "keyboard"
 //   list:      "defaultItem": item name, "layout": column|row|flow, "gap", "scroll", "clip",
 //              "selection": none|single, "virtual": bool, "items": [{"title": "..."}, ...]
-//   loader:    "url", "fill": none|scale|scaleFit|scaleFree, "align", "autoSize"
+//   loader:    "url" (a URL, or an item name of the package), "fill": none | scale (fit
+//              inside, keeping the aspect; also "scaleFit") | scaleFill (cover, cropped;
+//              also "scaleNoBorder") | scaleFree (stretched), "align": left|center|right,
+//              "valign": top|middle|bottom, "autoSize": bool, "color": tint
 //   group:     nothing more
 //   item:      "ref": item name in the same package (resolved to its URL when loading);
 //              button extras above may also be given here and override the item's

@@ -1,8 +1,8 @@
 #pragma once
 // A progress bar: a value between min and max (0 and 100 unless designed
 // otherwise); the child "bar" is stretched horizontally to the fraction of
-// its designed width, and a child "title", when there is one, shows the
-// percentage.
+// its designed width. A percentage text is the design's own child, written
+// by its owner.
 #include "ui/component.h"
 
 namespace ui {

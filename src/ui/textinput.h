@@ -32,7 +32,8 @@ public:
     TextInput();
     ~TextInput() override;
 
-    std::string text() const override { return TextField::text(); }
+    // The text without an IME composition in progress.
+    std::string text() const override { return committed_; }
     void SetText(const std::string& t) override;
 
     const std::string& prompt() const { return prompt_; }
@@ -42,7 +43,9 @@ public:
     void SetMaxLength(int n);
     bool multiline() const { return !singleLine(); }
     void SetMultiline(bool m) { SetSingleLine(!m); }
-    bool editable = true;
+    // A read-only input shows its text and takes no typing.
+    bool editable() const { return editable_; }
+    void SetEditable(bool on);
 
     bool keyboardInput() const { return keyboardInput_; }
     void SetKeyboardInput(bool on);
@@ -76,14 +79,17 @@ private:
     void OnFocusOut();
     void ShowComposition();
     void UpdateFocusable();
+    void StartTextInput();
+    void StopTextInput();
+    void Changed();
 
     std::string prompt_;
     int maxLength_ = 0;
     bool keyboardInput_ = true;
+    bool editable_ = true;
     std::string composition_;
     std::string committed_;  // the text without the composition
-    bool showingPrompt_ = false;
-    bool composing_ = false;
+    Handle<TextField> promptField_;
     bool textInputStarted_ = false;
     KeyboardOptions lastKeyboard_;
     int keyboardRequests_ = 0;

@@ -33,8 +33,9 @@ public:
 
     // The class name: the file's "type" and the interpreter's dispatch key.
     virtual std::string_view TypeName() const = 0;
-    // The one-line list text; every current class gives its own.
-    virtual std::string Text() const { return std::string(); }
+    // The one-line list text, with the names of the loaded project
+    // (defined with the texts, data/commands/list_text.cpp).
+    virtual std::string Text() const;
 
     virtual std::unique_ptr<CommandItemModel> Clone() const = 0;
     virtual void WriteFields(JsonWriter& w) const = 0;

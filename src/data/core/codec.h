@@ -8,6 +8,8 @@
 // (DecodeError) leaves whatever the caller holds untouched. Keys are matched
 // exactly (case included); unknown keys are skipped; missing keys and null
 // values keep the constructor's value.
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -170,7 +172,7 @@ public:
                              (opt.acceptWhat ? opt.acceptWhat : "another command") + ")");
                     list.push_back(std::move(row));
                 } else {
-                    U tmp{};
+                    U tmp = U();  // not U tmp{}: GCC 12 at -O3 warns falsely on aggregates with bases
                     if (e.is_null()) {
                         // A null element keeps the element's default.
                     } else {
@@ -202,6 +204,15 @@ public:
     }
 
     int ReadInt(const Json& j) {
+        // An integer node's text form is its own decimal text, so every codec
+        // reads it directly (tile layers hold tens of thousands of them).
+        if (j.is_number_integer() && !j.is_number_unsigned()) {
+            const auto v = j.get<std::int64_t>();
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+        } else if (j.is_number_unsigned()) {
+            const auto v = j.get<std::uint64_t>();
+            if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
+        }
         if (codec_ == Codec::Verel) {
             auto t = jsontext::TextForm(j);
             if (!t) Fail("expected a number");

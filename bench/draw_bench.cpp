@@ -1,0 +1,167 @@
+// Frame cost of the world draw on the software renderer (the headless
+// backend, 720x1280): a fully tiled 96x96 map in three layers (27 chunk
+// meshes, 27,648 tile quads) with 300 cutout sprites, at the widest zoom
+// (everything visible) and at a playing zoom; and the CPU post-effect pass
+// over a 720x1280 frame, alone and inside the frame.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <random>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/mesh.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+
+namespace {
+
+constexpr int kMap = 96, kChunk = 32, kLayers = 3;
+
+std::shared_ptr<eng::Texture> Tileset(std::mt19937& rng) {
+    auto t = eng::Texture::Create(256, 512, "tileset");
+    std::uniform_int_distribution<int> c(0, 255);
+    for (int ty = 0; ty < 16; ++ty)
+        for (int tx = 0; tx < 8; ++tx) {
+            eng::Color col = eng::Color::FromRGBA8(c(rng), c(rng), c(rng), 255);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) t->SetPixel(tx * 32 + x, ty * 32 + y, col);
+        }
+    t->Apply();
+    return t;
+}
+
+// A chunk of 32x32 tiles as the map view builds them: one quad per cell,
+// z by layer, depth class and row (far rows first).
+std::shared_ptr<eng::Mesh> Chunk(int cx, int cy, int layer, std::mt19937& rng) {
+    auto m = std::make_shared<eng::Mesh>();
+    std::uniform_int_distribution<int> tile(0, 127), cls(0, 2);
+    const float classZ[3] = {0, -1, -2};
+    for (int r = 0; r < kChunk; ++r)
+        for (int c = 0; c < kChunk; ++c) {
+            int row = cy * kChunk + r, col = cx * kChunk + c;
+            float z = -0.01f * layer + classZ[cls(rng)] - 0.1f * row;
+            float x0 = static_cast<float>(col), y0 = static_cast<float>(-row - 1);
+            int id = tile(rng);
+            float u0 = (id % 8) * 32 / 256.f, v0 = 1 - (id / 8 + 1) * 32 / 512.f;
+            float u1 = u0 + 32 / 256.f, v1 = v0 + 32 / 512.f;
+            int base = static_cast<int>(m->vertices.size());
+            m->vertices.insert(m->vertices.end(), {{x0, y0, z}, {x0, y0 + 1, z}, {x0 + 1, y0 + 1, z}, {x0 + 1, y0, z}});
+            m->uv.insert(m->uv.end(), {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}});
+            m->triangles.insert(m->triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    m->MarkChanged();
+    return m;
+}
+
+struct Scene {
+    eng::Camera* cam = nullptr;
+    Scene(float size, bool postEffect) {
+        eng::Engine::Reset();
+        auto b = eng::Backend::CreateHeadless(720, 1280);
+        eng::Engine::Get().SetBackend(std::move(b));
+        std::mt19937 rng(7);
+        auto tiles = Tileset(rng);
+        auto mat = std::make_shared<eng::Material>("Unlit/Transparent", tiles);
+        for (int l = 0; l < kLayers; ++l)
+            for (int cy = 0; cy < kMap / kChunk; ++cy)
+                for (int cx = 0; cx < kMap / kChunk; ++cx) {
+                    auto* n = eng::Node::Create("chunk");
+                    auto* r = n->AddComponent<eng::MeshRenderer>();
+                    r->material = mat;
+                    r->mesh = Chunk(cx, cy, l, rng);
+                }
+        auto sheet = eng::Texture::Create(128, 192, "sheet");
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 128; ++x)
+                sheet->SetPixel(x, y, (x % 32 > 4 && x % 32 < 28) ? eng::Color{0.8f, 0.3f, 0.2f, 1} : eng::Color{0, 0, 0, 0});
+        sheet->Apply();
+        auto cutout = std::make_shared<eng::Material>("Unlit/Transparent Cutout");
+        std::uniform_real_distribution<float> pos(0, kMap);
+        for (int i = 0; i < 300; ++i) {
+            auto* n = eng::Node::Create("actor");
+            float y = -pos(rng);
+            n->position = {pos(rng), y, y * 0.1f - 0.9f};
+            auto* s = n->AddComponent<eng::SpriteRenderer>();
+            s->sprite = eng::Sprite::Create(sheet, {32.f * (i % 4), 48.f * (i % 4), 32, 48}, {0.5f, 0.2f}, 32);
+            s->material = cutout;
+            if (i % 3 == 0) n->scale.x = -1;  // mirrored walkers
+        }
+        auto* cn = eng::Node::Create("Main Camera");
+        cam = cn->AddComponent<eng::Camera>();
+        cam->isMain = true;
+        cam->orthographicSize = size;
+        cn->position = {kMap / 2.f, -kMap / 2.f, -10};
+        if (postEffect) {
+            cam->postEffect = [](eng::Image& img) {
+                for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = static_cast<uint8_t>(img.rgba[i] / 2);
+            };
+        }
+    }
+    ~Scene() { eng::Engine::Reset(); }
+};
+
+void Frame(benchmark::State& state, float size, bool effect) {
+    Scene s(size, effect);
+    eng::Engine& e = eng::Engine::Get();
+    e.Step(1.f / 30);  // warm up: uploads, caches
+    for (auto _ : state) {
+        s.cam->node()->position.x += 0.01f;  // a slowly moving camera
+        e.Step(1.f / 30);
+    }
+}
+
+// Everything visible: 96 columns across the 720-pixel width.
+void BM_Frame_WholeMap(benchmark::State& state) { Frame(state, 86, false); }
+// A playing zoom (28 units high).
+void BM_Frame_Size14(benchmark::State& state) { Frame(state, 14, false); }
+// With a post effect on the camera's native-scale image (read back, changed, uploaded).
+void BM_Frame_Size14_PostEffect(benchmark::State& state) { Frame(state, 14, true); }
+
+// The screen effect's CPU pass (tint and gray) over a 720x1280 image.
+void BM_PostEffectPass_720x1280(benchmark::State& state) {
+    eng::Image img(720, 1280, {0.4f, 0.5f, 0.6f, 1});
+    std::array<uint8_t, 256> lr{}, lg{}, lb{};
+    for (int i = 0; i < 256; ++i) {
+        lr[i] = static_cast<uint8_t>(std::clamp(i + 40, 0, 255));
+        lg[i] = static_cast<uint8_t>(std::clamp(i - 20, 0, 255));
+        lb[i] = static_cast<uint8_t>(std::clamp(i + 10, 0, 255));
+    }
+    const int gray = 128;  // of 256
+    for (auto _ : state) {
+        uint8_t* p = img.rgba.data();
+        for (size_t i = 0, n = img.rgba.size(); i < n; i += 4) {
+            int r = p[i], g = p[i + 1], b = p[i + 2];
+            int l = (77 * r + 150 * g + 29 * b) >> 8;
+            r += ((l - r) * gray) >> 8;
+            g += ((l - g) * gray) >> 8;
+            b += ((l - b) * gray) >> 8;
+            p[i] = lr[r];
+            p[i + 1] = lg[g];
+            p[i + 2] = lb[b];
+        }
+        benchmark::DoNotOptimize(p);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Frame_WholeMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_Size14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_Size14_PostEffect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostEffectPass_720x1280)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    IMG_Init(IMG_INIT_PNG);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#include "engine/transform.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/node.h"
+
+namespace eng {
+
+Affine2 Affine2::TRS(Vec2 t, float degrees, Vec2 s) {
+    Affine2 m;
+    float r = degrees * std::numbers::pi_v<float> / 180.f;
+    float cs = std::cos(r), sn = std::sin(r);
+    // Exact quarter turns keep axis-aligned sprites axis-aligned.
+    if (std::fmod(degrees, 90.f) == 0) {
+        cs = std::round(cs);
+        sn = std::round(sn);
+    }
+    m.a = cs * s.x;
+    m.b = sn * s.x;
+    m.c = -sn * s.y;
+    m.d = cs * s.y;
+    m.tx = t.x;
+    m.ty = t.y;
+    return m;
+}
+
+Affine2 operator*(const Affine2& m, const Affine2& n) {
+    Affine2 r;
+    r.a = m.a * n.a + m.c * n.b;
+    r.b = m.b * n.a + m.d * n.b;
+    r.c = m.a * n.c + m.c * n.d;
+    r.d = m.b * n.c + m.d * n.d;
+    r.tx = m.a * n.tx + m.c * n.ty + m.tx;
+    r.ty = m.b * n.tx + m.d * n.ty + m.ty;
+    return r;
+}
+
+WorldTransform WorldTransformOf(const Node* n) {
+    if (!n) return {};
+    WorldTransform parent = WorldTransformOf(n->parent());
+    WorldTransform w;
+    w.m = parent.m * Affine2::TRS({n->position.x, n->position.y}, n->rotation, {n->scale.x, n->scale.y});
+    w.z = parent.ZOf(n->position.z);
+    w.zScale = parent.zScale * n->scale.z;
+    return w;
+}
+
+Vec3 WorldPosition(const Node* n) {
+    WorldTransform w = WorldTransformOf(n);
+    return {w.m.tx, w.m.ty, w.z};
+}
+
+}  // namespace eng
