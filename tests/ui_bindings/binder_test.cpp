@@ -138,6 +138,14 @@ TEST_F(BinderTest, MapEditPanelBindsTwoControllersEightChildrenOneTransition) {
     EXPECT_NE(p->m_top->m_c1, nullptr);
     EXPECT_NE(p->m_top->m_undoBtn, nullptr);
     EXPECT_NE(p->m_tileset->m_icon, nullptr);
+    // The transition plays with a completion, as the map editor plays it.
+    ui::Root::Get()->AddChild(p);
+    bool done = false;
+    p->m_t0->Play([&] { done = true; });
+    EXPECT_TRUE(p->m_t0->playing());
+    Step(16);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(p->m_t0->playing());
     p->Dispose();
 }
 

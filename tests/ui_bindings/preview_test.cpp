@@ -171,6 +171,14 @@ TEST_F(PreviewTest, WaitAndProgressPopups) {
     Render("WaitPopup");
     ExpectText(w->m_title, kWhite, "wait text");
     ExpectFill(w->m_n1, kOrange, "spinner bar", 0.2f);
+    // The spinner's transition plays by itself and keeps going.
+    ASSERT_NE(w->m_n1->m_t1, nullptr);
+    EXPECT_TRUE(w->m_n1->m_t1->playing());
+    float x0 = w->m_n1->m_n2->x();
+    Step(10);
+    EXPECT_NE(w->m_n1->m_n2->x(), x0);
+    Step(64);
+    EXPECT_TRUE(w->m_n1->m_t1->playing());
     w->Dispose();
 
     auto* p = Show(EventEditor::UI_ProgressPopup::CreateInstance(), 0, 0);
