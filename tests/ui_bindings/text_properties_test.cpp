@@ -1,5 +1,5 @@
 // The text properties that classes add: each reads and writes the text of
-// its m_title; the multi-line input hands the shared emoji table over first.
+// its m_title; the multi-line input hands the project's emoji table over first.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "ui_bindings/editor/UI_MultiLineInput.h"
 #include "ui_bindings/editor/UI_TopBar.h"
 #include "ui_bindings/editor/UI_selectBtn.h"
+#include "data/store/single_data.h"
 #include "ui_bindings/emojies.h"
 
 namespace {
@@ -23,12 +24,10 @@ public:
         ASSERT_TRUE(AddEditor());
         ASSERT_TRUE(AddEmoji());
         EventEditor::EventEditorBinder::BindAll();
-        auto table = std::make_shared<ui::EmojiTable>();
-        (*table)[0x1F600] = ui::Emoji{ui::Packages::GetItemURL("EmojiRes", "1f600")};
-        SharedEmojies::Set(table);
+        SingleData::Emojies[0x1F600] = ui::Packages::GetItemURL("EmojiRes", "1f600");
     }
     void TearDown() override {
-        SharedEmojies::Set(nullptr);
+        SingleData::Emojies.clear();
         BindingsTest::TearDown();
     }
     // Yellow pixels of an emoji face inside an object, on the last frame.
@@ -72,11 +71,21 @@ TEST_F(TextPropertyTest, MultiLineInputShowsEmojiOfTheSharedTable) {
     a->SetText(text);
     b->m_title->SetText(text);  // the child's own text: no table handed over
     EXPECT_EQ(a->text(), text);
+    ASSERT_NE(a->m_title->emojies(), nullptr);
     EXPECT_EQ(a->m_title->emojies(), SharedEmojies::Get());
+    EXPECT_EQ(a->m_title->emojies()->at(0x1F600).url, SingleData::Emojies[0x1F600]);
     EXPECT_EQ(b->m_title->emojies(), nullptr);
     Step(1);
     EXPECT_GT(Yellow(a), 50);
     EXPECT_EQ(Yellow(b), 0);
+    // The table follows the store's.
+    auto first = SharedEmojies::Get();
+    EXPECT_EQ(SharedEmojies::Get(), first);
+    SingleData::Emojies[0x1F601] = ui::Packages::GetItemURL("EmojiRes", "1f601");
+    ASSERT_NE(SharedEmojies::Get(), first);
+    EXPECT_EQ(SharedEmojies::Get()->size(), 2u);
+    SingleData::Emojies.clear();
+    EXPECT_EQ(SharedEmojies::Get(), nullptr);
 }
 
 }  // namespace
