@@ -742,7 +742,7 @@ def _q(s):
 
 
 def emit_class(package, row):
-    """(header, source) of the generated class of one table row."""
+    """(header, includes of its definitions, definitions) of the class of one table row."""
     ns = uitable.PACKAGES[package]['namespace']
     d = CPP_DIRS[package]
     cls = _gen_name(row)
@@ -788,8 +788,7 @@ def emit_class(package, row):
     h.append('};')
     h += ['', '}  // namespace %s' % ns, '']
 
-    s = [_mark(package), '#include "ui_bindings/%s/%s.h"' % (d, cls), '']
-    incs = {'ui_bindings/bind.h'}
+    incs = {'ui_bindings/bind.h', 'ui_bindings/%s/%s.h' % (d, cls)}
     if final != cls:
         incs.add('ui_bindings/%s/%s.h' % (d, final))
     for k in kinds:
@@ -798,14 +797,7 @@ def emit_class(package, row):
         incs.add('ui_bindings/%s/%s.h' % (d, c))
     if row.transitions:
         incs.add(TRANSITION_HEADER)
-    incs.discard(base_h)
-    ui_incs = sorted(i for i in incs if i.startswith('ui/'))
-    own_incs = sorted(i for i in incs if not i.startswith('ui/'))
-    s += ['#include "%s"' % i for i in ui_incs]
-    if ui_incs and own_incs:
-        s.append('')
-    s += ['#include "%s"' % i for i in own_incs]
-    s += ['', 'namespace %s {' % ns, '']
+    s = []
     if not panel:
         s.append('%s* %s::CreateInstance() {' % (final, cls))
         s.append('    return ComponentBinding::Create<%s>("%s", "%s", "%s");' % (final, package, row.name, final))
@@ -829,8 +821,36 @@ def emit_class(package, row):
     for i, t in enumerate(row.transitions):
         s.append('    m_%s = ComponentBinding::Transition(*this, item, %d, "%s");' % (t, i, t))
     s.append('}')
-    s += ['', '}  // namespace %s' % ns, '']
-    return '\n'.join(h), '\n'.join(s)
+    return '\n'.join(h), incs, '\n'.join(s)
+
+
+# Classes per generated source file: every source parses the toolkit's headers once,
+# so grouping keeps the build short; each class still has its own header.
+CLASSES_PER_SOURCE = 12
+
+
+def emit_sources(package, rows):
+    """{file name: text} of the generated sources of one package's classes."""
+    ns = uitable.PACKAGES[package]['namespace']
+    classes = [r for r in rows if r.has_class]
+    out = {}
+    for n in range(0, len(classes), CLASSES_PER_SOURCE):
+        group = classes[n:n + CLASSES_PER_SOURCE]
+        incs, bodies = set(), []
+        for row in group:
+            _, i, b = emit_class(package, row)
+            incs |= i
+            bodies.append(b)
+        ui_incs = sorted(i for i in incs if i.startswith('ui/'))
+        own_incs = sorted(i for i in incs if not i.startswith('ui/'))
+        s = [_mark(package), '// Classes %s to %s.' % (_gen_name(group[0]), _gen_name(group[-1])), '']
+        s += ['#include "%s"' % i for i in ui_incs] + ['']
+        s += ['#include "%s"' % i for i in own_incs]
+        s += ['', 'namespace %s {' % ns, '']
+        s.append('\n\n'.join(bodies))
+        s += ['', '}  // namespace %s' % ns, '']
+        out['%sClasses%02d.cpp' % (ns, n // CLASSES_PER_SOURCE + 1)] = '\n'.join(s)
+    return out
 
 
 def emit_binder_files(package, rows):
@@ -839,7 +859,7 @@ def emit_binder_files(package, rows):
     d = CPP_DIRS[package]
     b = BINDERS[package]
     classes = [r for r in rows if r.has_class]
-    h = [_mark(package), '#pragma once', '', '#include <memory>', '#include <string>', '#include <vector>', '',
+    h = [_mark(package), '#pragma once', '', '#include <memory>', '#include <span>', '#include <string>', '',
          '#include "ui/object.h"', '', 'namespace %s {' % ns, '',
          '// Registers every component class of the package "%s" with the object factory,' % package,
          '// so whatever the toolkit builds from an item is an instance of its class.']
@@ -853,7 +873,7 @@ def emit_binder_files(package, rows):
           '    std::string (*url)();  // the item URL at this moment; "" when absent',
           '    std::unique_ptr<ui::Object> (*create)();',
           '};',
-          'const std::vector<ClassRegistration>& %sClasses();' % ns, '',
+          'std::span<const ClassRegistration> %sClasses();' % ns, '',
           '}  // namespace %s' % ns, '']
     s = [_mark(package), '#include "ui_bindings/%s/%s.h"' % (d, b), '', '#include "engine/log.h"',
          '#include "ui/factory.h"', '']
@@ -867,8 +887,8 @@ def emit_binder_files(package, rows):
     if package == 'RunUI':
         s += ['', 'template <class T>', 'std::string PanelUrlOf() {', '    return T::URL();', '}']
     s += ['', '}  // namespace', '',
-          'const std::vector<ClassRegistration>& %sClasses() {' % ns,
-          '    static const std::vector<ClassRegistration> list = {']
+          'std::span<const ClassRegistration> %sClasses() {' % ns,
+          '    static const ClassRegistration list[] = {']
     for r in classes:
         url = 'PanelUrlOf' if 'panel' in r.flags else 'UrlOf'
         s.append('        {"%s", &%s<%s>, &Make<%s>},' % (r.class_name, url, r.class_name, r.class_name))
@@ -911,18 +931,27 @@ def emit_shapes(package, rows):
         s.append('    return why;')
         s.append('}')
         s.append('')
-    s += ['}  // namespace', '', 'const std::vector<ClassShape>& %s() {' % fn,
-          '    static const std::vector<ClassShape> list = {']
     for r in classes:
-        ctrls = ', '.join('{"%s", %d}' % (c.name, _explicit_pages(c)) for c in r.controllers)
-        kids = ', '.join('{"%s", "%s"}' % (c.name, c.type) for c in r.children)
-        trans = ', '.join('"%s"' % t for t in r.transitions)
+        if r.controllers:
+            s.append('const ControllerShape kControllers_%s[] = {%s};' % (
+                r.class_name, ', '.join('{"%s", %d}' % (c.name, _explicit_pages(c)) for c in r.controllers)))
+        if r.children:
+            s.append('const ChildShape kChildren_%s[] = {%s};' % (
+                r.class_name, ', '.join('{"%s", "%s"}' % (c.name, c.type) for c in r.children)))
+        if r.transitions:
+            s.append('const char* const kTransitions_%s[] = {%s};' % (
+                r.class_name, ', '.join('"%s"' % t for t in r.transitions)))
+    s += ['', 'const ClassShape kClasses[] = {']
+    for r in classes:
         url = '""' if 'panel' in r.flags else '%s::URL' % r.class_name
-        s.append('        {"%s", "%s", "%s", %s, %s, {%s}, {%s}, {%s},' % (
-            r.class_name, r.name, r.kind, url, 'true' if 'panel' in r.flags else 'false', ctrls, kids, trans))
-        s.append('         [] { return static_cast<ui::Object*>(%s::CreateInstance()); }, &Check_%s},'
+        span = lambda have, what: 'k%s_%s' % (what, r.class_name) if have else '{}'
+        s.append('    {"%s", "%s", "%s", %s, %s, %s, %s, %s,' % (
+            r.class_name, r.name, r.kind, url, 'true' if 'panel' in r.flags else 'false',
+            span(r.controllers, 'Controllers'), span(r.children, 'Children'), span(r.transitions, 'Transitions')))
+        s.append('     [] { return static_cast<ui::Object*>(%s::CreateInstance()); }, &Check_%s},'
                  % (r.class_name, r.class_name))
-    s += ['    };', '    return list;', '}', '', '}  // namespace shapes', '']
+    s += ['};', '', '}  // namespace', '', 'std::span<const ClassShape> %s() { return kClasses; }' % fn, '',
+          '}  // namespace shapes', '']
     return '\n'.join(s)
 
 
@@ -942,11 +971,10 @@ def cpp_outputs(tables):
     for package, rows in tables.items():
         d = os.path.join(SRC_DIR, CPP_DIRS[package])
         for row in rows:
-            if not row.has_class:
-                continue
-            hdr, src = emit_class(package, row)
-            out[os.path.join(d, _gen_name(row) + '.h')] = hdr
-            out[os.path.join(d, _gen_name(row) + '.cpp')] = src
+            if row.has_class:
+                out[os.path.join(d, _gen_name(row) + '.h')] = emit_class(package, row)[0]
+        for name, text in emit_sources(package, rows).items():
+            out[os.path.join(d, name)] = text
         hdr, src = emit_binder_files(package, rows)
         out[os.path.join(d, BINDERS[package] + '.h')] = hdr
         out[os.path.join(d, BINDERS[package] + '.cpp')] = src

@@ -140,16 +140,8 @@ void MeshRenderer::Collect(DrawList& out, const CameraView& view) {
     if (buckets.empty()) return;
 
     WorldTransform wt = WorldTransformOf(node());
-    Rect lb = mesh->LocalBounds();
-    Vec2 c[4] = {wt.m.Apply({lb.x, lb.y}), wt.m.Apply({lb.x + lb.w, lb.y}), wt.m.Apply({lb.x + lb.w, lb.y + lb.h}),
-                 wt.m.Apply({lb.x, lb.y + lb.h})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (auto& p : c) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    const Rect& vis = view.visible;
-    if (x1 < vis.x || x0 > vis.x + vis.w || y1 < vis.y || y0 > vis.y + vis.h) return;
+    Rect bounds = wt.m.Bounds(mesh->LocalBounds());
+    if (!Overlaps(bounds, view.visible)) return;
 
     BlendKind blend = material ? material->blend() : BlendKind::Blend;
     SDL_Texture* st = tex ? SdlTextureFor(*tex, blend, b->renderer()) : nullptr;

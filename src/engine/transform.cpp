@@ -1,5 +1,7 @@
 #include "engine/transform.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 
@@ -49,6 +51,17 @@ WorldTransform WorldTransformOf(const Node* n) {
 Vec3 WorldPosition(const Node* n) {
     WorldTransform w = WorldTransformOf(n);
     return {w.m.tx, w.m.ty, w.z};
+}
+
+Rect Affine2::Bounds(const Rect& lb) const {
+    Vec2 c[4] = {Apply({lb.x, lb.y}), Apply({lb.x + lb.w, lb.y}), Apply({lb.x + lb.w, lb.y + lb.h}),
+                 Apply({lb.x, lb.y + lb.h})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (auto& p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace eng

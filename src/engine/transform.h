@@ -16,7 +16,14 @@ struct Affine2 {
     friend Affine2 operator*(const Affine2& m, const Affine2& n);
     // Whether the transform mirrors (negative determinant).
     bool Mirrors() const { return a * d - b * c < 0; }
+    // The axis-aligned box around a transformed local rectangle.
+    Rect Bounds(const Rect& local) const;
 };
+
+// Whether two boxes touch or overlap.
+inline bool Overlaps(const Rect& a, const Rect& b) {
+    return !(a.x + a.w < b.x || a.x > b.x + b.w || a.y + a.h < b.y || a.y > b.y + b.h);
+}
 
 struct WorldTransform {
     Affine2 m;

@@ -87,8 +87,11 @@ void Drag::Start(Object* o, int touchId) {
     if (touchId < 0) touchId = FirstTouch();
     eng::Vec2 finger;
     if (touchId < 0 || !Stage::Get().TouchPosition(touchId, finger)) return;
-    // One drag per object and one object per finger.
+    // One drag per object and one object per finger; a pending drag of a
+    // draggable object is taken over.
     Finish(o, false, nullptr);
+    Stage::Get().RemoveListener(Ev::TouchMove, PendingKey(o));
+    Stage::Get().RemoveListener(Ev::TouchEnd, PendingEndKey(o));
     if (Object* other = DraggedBy(touchId)) Finish(other, true, nullptr);
     const void* key = o;
     DragState st;
@@ -117,6 +120,11 @@ void Drag::Start(Object* o, int touchId) {
     Stage::Get().AddListener(Ev::TouchEnd, EndKey(key), [key](EventContext& e) {
         auto it = R().drags.find(key);
         if (it == R().drags.end() || e.touchId != it->second.touchId) return;
+        // The finger may have moved since the last move event.
+        if (Object* obj = it->second.obj.get()) {
+            eng::Vec2 p = ToParent(obj, {e.x, e.y}) + it->second.offset;
+            obj->SetXY(p.x, p.y);
+        }
         Finish(key, true, &e);
     });
     EventContext ctx;

@@ -449,6 +449,18 @@ void List::OnClickInternal(EventContext& e) {
     Object* row = nullptr;
     for (Object* o = e.initiator; o && o != this; o = o->parent())
         if (o->parent() == this) row = o;
+    if (!row && e.initiator == this) {
+        // A tap on a row's empty area: the row whose rectangle holds the point.
+        eng::Vec2 c = GlobalToContent({e.x, e.y});
+        for (auto& [i, r] : DrawnRows()) {
+            eng::Rect rr = RowRect(i);
+            bool col = layout_ == ListLayout::Column;
+            if (col ? (c.y >= rr.y && c.y < rr.y + rr.h) : (c.x >= rr.x && c.x < rr.x + rr.w)) {
+                row = r;
+                break;
+            }
+        }
+    }
     if (!row) return;
     int index = RowIndexOf(row);
     if (index < 0) return;

@@ -115,7 +115,6 @@ private:
 
     std::string url_;
     TextureRegion texture_;
-    bool externalContent_ = false;
     Handle<Object> content_;
     Handle<Object> errorSign_;
     std::shared_ptr<const Sprite> sprite_;  // an image item shown directly

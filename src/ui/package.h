@@ -42,7 +42,9 @@
 //               "selected": bool, "related": {"controller", "page"},
 //               "onClick": {"setPage": [controller, page]}  (controllers of the parent)
 //               state controller "button" with pages up, down, over, selectedOver
-//     combobox: "items": [texts], "values": [texts], "dropdown": item name, "visibleItemCount"
+//     combobox: "items": [texts], "values": [texts] (default: the texts), "dropdown": item name
+//               (a component holding a list named "list"), "visibleItemCount"; an item child
+//               may give its own "items" and "values"
 //     progressbar, slider: "min", "max", "value"; children "bar", "grip"
 //     movieclip: "frames": [sprite names], "interval": s, "loop": bool
 //     image:    "sprite": sprite name
@@ -68,9 +70,11 @@
 //              "align": left|center|right, "valign": top|middle|bottom, "leading",
 //              "autoSize": none|both|height|shrink, "singleLine" (or "wrap", its opposite),
 //              "stroke", "strokeColor";
-//              input also "prompt", "multiline", "maxLength", "keyboard"
-//   list:      "defaultItem": item name, "layout": column|row|flow, "gap", "scroll", "clip",
-//              "selection": none|single, "virtual": bool, "items": [{"title": "..."}, ...]
+//              input also "prompt", "multiline", "maxLength" (UTF-16 units), "keyboard", "editable"
+//   list:      "defaultItem": item name, "layout": column|row ("flow" lays out as a column),
+//              "gap", "scroll": vertical|horizontal|none or bool, "clip" (default true),
+//              "selection": none|single, "virtual": bool,
+//              "items": [{"title": "...", "name", "icon"}, ...] static rows of the default item
 //   loader:    "url" (a URL, or an item name of the package), "fill": none | scale (fit
 //              inside, keeping the aspect; also "scaleFit") | scaleFill (cover, cropped;
 //              also "scaleNoBorder") | scaleFree (stretched), "align": left|center|right,

@@ -52,7 +52,7 @@ void Slider::MoveTo(float stageX, bool fromGrip) {
     float lx = GlobalToLocal({stageX, 0}).x;
     // Dragging keeps the finger where it took the grip; a tap puts the grip's centre there.
     float centre = fromGrip && grip_ ? lx - gripGrab_ + grip_->width() / 2 : lx;
-    double f = std::clamp(static_cast<double>((centre - x0) / full), 0.0, 1.0);
+    double f = std::clamp((static_cast<double>(centre) - x0) / full, 0.0, 1.0);
     double v = min_ + f * (max_ - min_);
     if (wholeNumbers) v = std::round(v);
     if (v == value_) return;

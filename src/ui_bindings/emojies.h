@@ -1,13 +1,14 @@
 #pragma once
-// The emoji table that stored texts are shown with: code point -> picture of
-// the emoji package. Start-up fills it once the emoji package is loaded; it
-// is the loaded project's shared table, so every text that shows stored
-// words (a multi-line input among them) hands this one to its field.
+// The loaded project's emoji table (SingleData::Emojies: code point -> item
+// URL of the emoji package) in the form text fields draw with. Texts that
+// show stored words with emoji (a multi-line input among them) hand this
+// table to their field.
 #include <memory>
 
 #include "ui/text.h"
 
 struct SharedEmojies {
-    static const std::shared_ptr<const ui::EmojiTable>& Get();
-    static void Set(std::shared_ptr<const ui::EmojiTable> table);
+    // Built from SingleData::Emojies and built again once that changes;
+    // nullptr while it is empty.
+    static std::shared_ptr<const ui::EmojiTable> Get();
 };

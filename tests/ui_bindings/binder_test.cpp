@@ -10,11 +10,18 @@
 #include <vector>
 
 #include "bindings_test.h"
+#include "engine/image.h"
 #include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/texture.h"
 #include "ui/button.h"
 #include "ui/graph.h"
 #include "ui/text.h"
 #include "ui_bindings/bind.h"
+#include "ui_bindings/class_shapes.h"
+#include "ui_bindings/editor/UI_BGList_item.h"
+#include "ui_bindings/editor/UI_BGList_popup.h"
+#include "ui_bindings/editor/UI_DropdownList.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_BackButton.h"
 #include "ui_bindings/editor/UI_EditorBar.h"
@@ -46,7 +53,7 @@ bool IdBefore(const std::string& a, const std::string& b) {
     return a.size() < b.size();
 }
 
-int IndexOf(const std::vector<EventEditor::ClassRegistration>& list, const std::string& cls) {
+int IndexOf(std::span<const EventEditor::ClassRegistration> list, const std::string& cls) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].className == cls) return static_cast<int>(i);
     return -1;
@@ -64,7 +71,7 @@ TEST_F(BinderTest, IdOrderCases) {
 }
 
 TEST_F(BinderTest, EditorBinderRegistersOneClassPerItemInIdOrder) {
-    const auto& list = EventEditor::EventEditorClasses();
+    auto list = EventEditor::EventEditorClasses();
     ASSERT_EQ(list.size(), 179u);
     EXPECT_STREQ(list.front().className, "UI_DropWButton");
     EXPECT_EQ(list.front().url(), "ui://glvlvwg811hdj7u");
@@ -105,7 +112,7 @@ TEST_F(BinderTest, GameBinderOrder) {
                            "UI_VarBtn",       "UI_ValuePop",     "UI_Switch",         "UI_HpBar",
                            "UI_OptionDialog", "UI_OptionItem",   "UI_RunPanel",       "UI_ShopTag",
                            "UI_DialogComponent", "UI_ShorCutButton", "UI_InputDialog", "UI_ShopPanel"};
-    const auto& list = RunUI::RunUIClasses();
+    auto list = RunUI::RunUIClasses();
     ASSERT_EQ(list.size(), std::size(order));
     for (size_t i = 0; i < list.size(); ++i) EXPECT_STREQ(list[i].className, order[i]) << i;
 }
@@ -131,6 +138,14 @@ TEST_F(BinderTest, MapEditPanelBindsTwoControllersEightChildrenOneTransition) {
     EXPECT_NE(p->m_top->m_c1, nullptr);
     EXPECT_NE(p->m_top->m_undoBtn, nullptr);
     EXPECT_NE(p->m_tileset->m_icon, nullptr);
+    // The transition plays with a completion, as the map editor plays it.
+    ui::Root::Get()->AddChild(p);
+    bool done = false;
+    p->m_t0->Play([&] { done = true; });
+    EXPECT_TRUE(p->m_t0->playing());
+    Step(16);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(p->m_t0->playing());
     p->Dispose();
 }
 
@@ -232,6 +247,33 @@ TEST_F(BinderTest, SecondGameBindingIsHarmless) {
     EXPECT_EQ(hp2->resourceURL(), hp->resourceURL());
 }
 
+// The game package takes its atlas from the resource loader (the project's
+// skin); a loader that has nothing leaves the pictures empty and still loads.
+TEST_F(BinderTest, GamePackageDrawsWithTheSkinTheLoaderGives) {
+    auto img = eng::Image::Load(eng::Paths::ResourcesRoot() + "/UI/RunUI@atlas0.png");
+    ASSERT_TRUE(img);
+    auto skin = eng::Texture::FromImage(std::move(*img), "Skin");
+    std::vector<std::string> asked;
+    ui::Package* p = ui::Packages::Add("UI/RunUI", [&](const std::string& name) {
+        asked.push_back(name);
+        return skin;
+    });
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"UI/RunUI@atlas0"});
+    RunUI::RunUIBinder::BindAll();
+    auto* menu = RunUI::UI_MenuPanel::CreateInstance();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->m_bg, nullptr);
+    ASSERT_NE(menu->m_bg->sprite(), nullptr);
+    EXPECT_EQ(menu->m_bg->sprite()->texture, skin);
+    ui::Packages::Remove("RunUI");
+
+    ASSERT_TRUE(ui::Packages::Add("UI/RunUI", [](const std::string&) { return std::shared_ptr<eng::Texture>(); }));
+    auto* bare = RunUI::UI_MenuPanel::CreateInstance();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_NE(bare->m_list, nullptr);
+}
+
 // A game package that lacks a panel's landscape design: the binder skips the
 // panel instead of registering an empty URL, and CreateInstance builds nothing.
 TEST_F(BinderTest, PanelMissingInOneOrientationIsSkipped) {
@@ -263,6 +305,65 @@ TEST_F(BinderTest, PanelChildMissingStaysEmpty) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->m_bg, nullptr);
     EXPECT_NE(p->m_list, nullptr);
+}
+
+// Every list row is built as its item's class, and so are the items that no
+// code names, wherever a design uses them: as the rows of the lists that have
+// them as default item, and as a combo box's dropdown.
+TEST_F(BinderTest, RegistrationOnlyItemsAreBuiltAsTheirClass) {
+    ASSERT_TRUE(AddEditor());
+    ASSERT_TRUE(AddGame());
+    EventEditor::EventEditorBinder::BindAll();
+    RunUI::RunUIBinder::BindAll();
+    struct Pkg {
+        const char* name;
+        std::span<const shapes::ClassShape> classes;
+        std::set<std::string> regOnly;
+    } pkgs[] = {
+        {"EventEditor", shapes::EventEditorShapes(),
+         {"AniItem", "BGList_item", "BigCmdPopItem", "ImageSwitchItem", "MoveIcon", "TagTitle", "WideSwitchItem",
+          "PopupSetting_item", "OrangeTitleItem", "ValueItem", "PassLayerItem", "WhiteBGBtn"}},
+        {"RunUI", shapes::RunUIShapes(), {"TextBtn", "OptionItem", "ShopTag"}},
+    };
+    for (auto& pk : pkgs) {
+        std::set<std::string> seen;
+        ui::Package* p = ui::Packages::Get(pk.name);
+        for (auto& item : p->items()) {
+            if (item->name.size() > 5 && item->name.compare(item->name.size() - 5, 5, "_Land") == 0) continue;
+            for (auto& c : item->def.value("children", nlohmann::json::array())) {
+                std::string row = c.value("defaultItem", "");
+                if (c.value("type", "") != "list" || row.empty()) continue;
+                auto* parent = dynamic_cast<ui::Component*>(ui::Packages::CreateObject(pk.name, item->name));
+                ASSERT_NE(parent, nullptr) << item->name;
+                auto* list = parent->GetChild<ui::List>(c.value("name", ""));
+                ASSERT_NE(list, nullptr) << item->name;
+                list->SetNumItems(2);
+                ASSERT_NE(list->GetRowAt(1), nullptr) << item->name << " makes no rows";
+                const shapes::ClassShape* shape = nullptr;
+                for (auto& sh : pk.classes)
+                    if (sh.item == row) shape = &sh;
+                if (!shape) continue;  // rows of an item without a class
+                EXPECT_EQ(shape->check(list->GetRowAt(0)), "") << item->name << " row " << row;
+                EXPECT_EQ(shape->check(list->GetRowAt(1)), "") << item->name << " row " << row;
+                seen.insert(row);
+                parent->Dispose();
+            }
+        }
+        for (auto& r : pk.regOnly) EXPECT_TRUE(seen.count(r)) << pk.name << ": no design uses " << r;
+    }
+    // The combo boxes' dropdown.
+    auto* drop = EventEditor::UI_DropdownList::CreateInstance();
+    ASSERT_NE(drop, nullptr);
+    ui::Root::Get()->AddChild(drop);
+    drop->SetItems({"a", "b"});
+    drop->SetValues({"0", "1"});
+    drop->ShowDropdown();
+    ASSERT_TRUE(drop->dropdownShown());
+    auto* pop = dynamic_cast<EventEditor::UI_BGList_popup*>(drop->dropdown());
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->m_list, drop->dropdownList());
+    ASSERT_NE(pop->m_list->GetRowAt(1), nullptr);
+    EXPECT_NE(dynamic_cast<EventEditor::UI_BGList_item*>(pop->m_list->GetRowAt(1)), nullptr);
 }
 
 // ---- designs that do not fit their class

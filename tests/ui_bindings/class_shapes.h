@@ -1,35 +1,36 @@
 #pragma once
 // The shape of every component class as the item table gives it (generated
 // into tests/ui_bindings/generated/), for the lint and instantiation tests.
+#include <span>
 #include <string>
-#include <vector>
 
 #include "ui/ui.h"
 #include "ui_bindings/bind.h"
 
 namespace shapes {
 
+// Plain constant data, so the generated tables cost the compiler little.
 struct ControllerShape {
-    std::string name;
-    int pages = 0;  // 0: as many as the design gives
+    const char* name;
+    int pages;  // 0: as many as the design gives
 };
 struct ChildShape {
-    std::string name;
-    std::string type;  // a toolkit kind ("graph", "list", ...) or a class "UI_X"
+    const char* name;
+    const char* type;  // a toolkit kind ("graph", "list", ...) or a class "UI_X"
 };
 struct ClassShape {
-    std::string cls, item, kind;
-    std::string url;     // the class's URL constant ("" for a game panel, whose URL is computed)
-    bool panel = false;  // held twice, "X" and "X_Land"; children bound by name
-    std::vector<ControllerShape> controllers;
-    std::vector<ChildShape> children;
-    std::vector<std::string> transitions;
-    ui::Object* (*create)() = nullptr;       // the class's CreateInstance
-    std::string (*check)(ui::Object*) = nullptr;  // "" when every field is bound right
+    const char *cls, *item, *kind;
+    const char* url;  // the class's URL constant ("" for a game panel, whose URL is computed)
+    bool panel;       // held twice, "X" and "X_Land"; children bound by name
+    std::span<const ControllerShape> controllers;
+    std::span<const ChildShape> children;
+    std::span<const char* const> transitions;
+    ui::Object* (*create)();           // the class's CreateInstance
+    std::string (*check)(ui::Object*);  // "" when every field is bound right
 };
 
-const std::vector<ClassShape>& EventEditorShapes();
-const std::vector<ClassShape>& RunUIShapes();
+std::span<const ClassShape> EventEditorShapes();
+std::span<const ClassShape> RunUIShapes();
 
 inline std::string Describe(const ui::Object* o) { return ComponentBinding::Describe(o); }
 

@@ -27,12 +27,12 @@ public:
     }
 
     // Builds every class of a package through CreateInstance and checks its fields.
-    void CheckClasses(const std::vector<shapes::ClassShape>& classes, const char* orientation) {
+    void CheckClasses(std::span<const shapes::ClassShape> classes, const char* orientation) {
         for (auto& c : classes) {
             ui::Object* o = c.create();
             ASSERT_NE(o, nullptr) << c.cls << " (" << orientation << ")";
             EXPECT_EQ(c.check(o), "") << c.cls << " (" << orientation << ")";
-            if (!c.url.empty()) {
+            if (*c.url) {
                 EXPECT_EQ(o->resourceURL(), c.url) << c.cls;
             }
             o->Dispose();
@@ -64,7 +64,7 @@ TEST_F(InstantiationTest, PortraitAndLandscapePanelsGiveTheSameFields) {
         auto* land = dynamic_cast<ui::Component*>(c.create());
         ASSERT_TRUE(port && land) << c.cls;
         EXPECT_EQ(port->packageItem()->name, c.item);
-        EXPECT_EQ(land->packageItem()->name, c.item + "_Land");
+        EXPECT_EQ(land->packageItem()->name, std::string(c.item) + "_Land");
         EXPECT_EQ(c.check(port), "") << c.cls;
         EXPECT_EQ(c.check(land), "") << c.cls;
         EXPECT_EQ(port->numControllers(), land->numControllers()) << c.cls;

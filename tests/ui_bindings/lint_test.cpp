@@ -20,50 +20,52 @@ class LintTest : public BindingsTest {};
 std::string ChildMismatch(const shapes::ChildShape& want, const json& got, const ui::Package& pkg,
                           const std::set<std::string>& classItems) {
     std::string type = got.value("type", "");
-    if (want.type.rfind("UI_", 0) == 0) {
+    std::string wanted = want.type;
+    if (wanted.rfind("UI_", 0) == 0) {
         std::string ref = got.value("ref", "");
-        if (type != "item" || ref != want.type.substr(3))
-            return "is " + (type == "item" ? "an instance of " + ref : "a " + type) + ", the class needs " + want.type;
+        if (type != "item" || ref != wanted.substr(3))
+            return "is " + (type == "item" ? "an instance of " + ref : "a " + type) + ", the class needs " + wanted;
         return "";
     }
-    if (want.type == "button" || want.type == "component" || want.type == "combobox") {
+    if (wanted == "button" || wanted == "component" || wanted == "combobox") {
         // A plain kind comes from an item that has no class of its own.
         const ui::PackageItem* ref = type == "item" ? pkg.GetItem(got.value("ref", "")) : nullptr;
         if (!ref || ref->kind != want.type || classItems.count(ref->name))
-            return "is not an instance of a plain " + want.type + " item";
+            return "is not an instance of a plain " + wanted + " item";
         return "";
     }
-    if (type != want.type) return "is a " + type + ", the class needs a " + want.type;
+    if (type != wanted) return "is a " + type + ", the class needs a " + wanted;
     return "";
 }
 
-std::vector<std::string> Lint(const ui::Package& pkg, const std::vector<shapes::ClassShape>& classes) {
+std::vector<std::string> Lint(const ui::Package& pkg, std::span<const shapes::ClassShape> classes) {
     std::vector<std::string> errs;
     std::set<std::string> classItems;
     for (auto& c : classes) classItems.insert(c.item);
     for (auto& c : classes) {
         std::vector<std::string> variants = {c.item};
-        if (c.panel) variants.push_back(c.item + "_Land");
+        if (c.panel) variants.push_back(std::string(c.item) + "_Land");
         for (auto& name : variants) {
-            auto err = [&](const std::string& e) { errs.push_back(c.cls + " / item " + name + ": " + e); };
+            auto err = [&](const std::string& e) { errs.push_back(std::string(c.cls) + " / item " + name + ": " + e); };
             const ui::PackageItem* it = pkg.GetItem(name);
             if (!it) {
                 err("missing");
                 continue;
             }
             const json& d = it->def;
-            if (it->kind != c.kind) err("is a " + it->kind + ", the class is a " + c.kind);
+            if (it->kind != c.kind) err("is a " + it->kind + ", the class is a " + std::string(c.kind));
             const json ctrls = d.value("controllers", json::array());
             if (ctrls.size() != c.controllers.size()) err(std::to_string(ctrls.size()) + " controllers");
             for (size_t i = 0; i < std::min(ctrls.size(), c.controllers.size()); ++i) {
                 const auto& want = c.controllers[i];
                 if (ctrls[i].value("name", "") != want.name)
-                    err("controller " + std::to_string(i) + " is " + ctrls[i].value("name", "") + ", not " + want.name);
+                    err("controller " + std::to_string(i) + " is " + ctrls[i].value("name", "") + ", not " +
+                        std::string(want.name));
                 const json& pages = ctrls[i]["pages"];
                 size_t n = pages.is_array() ? pages.size() : pages.is_number_integer() ? pages.get<size_t>() : 0;
-                if (n == 0) err("controller " + want.name + " has no pages");
+                if (n == 0) err("controller " + std::string(want.name) + " has no pages");
                 if (want.pages > 0 && n != static_cast<size_t>(want.pages))
-                    err("controller " + want.name + " has " + std::to_string(n) + " pages, not " +
+                    err("controller " + std::string(want.name) + " has " + std::to_string(n) + " pages, not " +
                         std::to_string(want.pages));
             }
             const json trans = d.value("transitions", json::array());
@@ -77,9 +79,9 @@ std::vector<std::string> Lint(const ui::Package& pkg, const std::vector<shapes::
                     const json* got = nullptr;
                     for (auto& k : kids)
                         if (k.value("name", "") == want.name) got = &k;
-                    if (!got) err("lacks the child " + want.name);
+                    if (!got) err("lacks the child " + std::string(want.name));
                     else if (auto m = ChildMismatch(want, *got, pkg, classItems); !m.empty())
-                        err("child " + want.name + " " + m);
+                        err("child " + std::string(want.name) + " " + m);
                 }
                 continue;
             }
@@ -90,7 +92,7 @@ std::vector<std::string> Lint(const ui::Package& pkg, const std::vector<shapes::
                 std::string got = kids[i].value("name", "");
                 if (got != want.name) err("child " + std::to_string(i) + " is " + got + ", not " + want.name);
                 else if (auto m = ChildMismatch(want, kids[i], pkg, classItems); !m.empty())
-                    err("child " + std::to_string(i) + " (" + want.name + ") " + m);
+                    err("child " + std::to_string(i) + " (" + std::string(want.name) + ") " + m);
             }
         }
     }
@@ -107,7 +109,7 @@ TEST_F(LintTest, EditorPackageFitsEveryClass) {
     ui::Package* p = AddEditor();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->id(), "glvlvwg8");
-    const auto& classes = shapes::EventEditorShapes();
+    auto classes = shapes::EventEditorShapes();
     EXPECT_EQ(classes.size(), 179u);
     size_t children = 0;
     for (auto& c : classes) children += c.children.size();
@@ -120,7 +122,7 @@ TEST_F(LintTest, GamePackageFitsEveryClassInBothOrientations) {
     ui::Package* p = AddGame();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->id(), "0z0cjbc5");
-    const auto& classes = shapes::RunUIShapes();
+    auto classes = shapes::RunUIShapes();
     EXPECT_EQ(classes.size(), 36u);
     int panels = 0;
     for (auto& c : classes) panels += c.panel;
@@ -142,13 +144,16 @@ TEST_F(LintTest, CatchesEveryKindOfMismatch) {
     ]})";
     ui::Package* p = ui::Packages::AddFromText(text, "Lint");
     ASSERT_NE(p, nullptr);
-    std::vector<shapes::ClassShape> classes(3);
-    classes[0] = {"UI_Row", "Row", "button", "", false, {{"button", 4}}, {{"n1", "graph"}, {"title", "text"}}, {"t0"},
-                  nullptr, nullptr};
-    classes[1] = {"UI_Pane", "Pane", "component", "", false, {}, {{"row", "UI_Row"}, {"list", "list"}, {"x", "text"}},
-                  {}, nullptr, nullptr};
-    classes[2] = {"UI_Panel", "Panel", "component", "", true, {}, {{"list", "list"}, {"tip", "text"}}, {}, nullptr,
-                  nullptr};
+    const shapes::ControllerShape rowCtrls[] = {{"button", 4}};
+    const shapes::ChildShape rowKids[] = {{"n1", "graph"}, {"title", "text"}};
+    const char* const rowTrans[] = {"t0"};
+    const shapes::ChildShape paneKids[] = {{"row", "UI_Row"}, {"list", "list"}, {"x", "text"}};
+    const shapes::ChildShape panelKids[] = {{"list", "list"}, {"tip", "text"}};
+    const shapes::ClassShape classes[] = {
+        {"UI_Row", "Row", "button", "", false, rowCtrls, rowKids, rowTrans, nullptr, nullptr},
+        {"UI_Pane", "Pane", "component", "", false, {}, paneKids, {}, nullptr, nullptr},
+        {"UI_Panel", "Panel", "component", "", true, {}, panelKids, {}, nullptr, nullptr},
+    };
     std::string all = Join(Lint(*p, classes));
     for (const char* want : {"controller button has 2 pages, not 4", "0 transitions", "child 0 is title, not n1",
                              "(row) is an instance of Plain, the class needs UI_Row", "2 children, the class binds 3",

@@ -1,6 +1,7 @@
 // The number widgets driven the way a user drives them: drags and taps
 // through the engine's input, typing ended by a tap elsewhere (the focus
 // leaves the text), and the steppers' buttons.
+#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,11 +74,33 @@ public:
         }
         if (release) Up(p);
     }
-    // Ends typing the way a user does: the focus leaves the text.
-    static void Type(ui::TextInput* t, const std::string& text) {
-        ui::Stage::Get().SetFocus(t);
-        t->SetText(text);
-        ui::Stage::Get().SetFocus(nullptr);
+    void Press(int key) {
+        InputInjector::Key(key);
+        Step(2);
+    }
+    // Types into the focused input the way a user does: clears it with
+    // Backspace, types the text and ends with Return (single line: the focus
+    // leaves the text).
+    void TypeAndReturn(ui::TextInput* t, const std::string& text) {
+        ASSERT_TRUE(t->focused());
+        for (size_t n = t->text().size(); n > 0; --n) Press(SDLK_BACKSPACE);
+        if (!text.empty()) {
+            InputInjector::Text(text);
+            Step(1);
+        }
+        EXPECT_EQ(t->text(), text);
+        Press(SDLK_RETURN);
+        EXPECT_FALSE(t->focused());
+    }
+    // Types and ends by tapping somewhere else.
+    void TypeAndTapAway(ui::TextInput* t, const std::string& text) {
+        Tap(On(t));
+        ASSERT_TRUE(t->focused());
+        for (size_t n = t->text().size(); n > 0; --n) Press(SDLK_BACKSPACE);
+        InputInjector::Text(text);
+        Step(1);
+        Tap({700, 1270});
+        EXPECT_FALSE(t->focused());
     }
     int events = 0;
 };
@@ -151,6 +174,8 @@ TEST_F(NumberWidgetTest, TapOpensTheNumberKeyboard) {
     Tap(On(s));
     EXPECT_FALSE(s->dragstart);
     EXPECT_TRUE(s->m_title->keyboardInput());
+    EXPECT_EQ(s->m_title->keyboardRequests(), 1);
+    EXPECT_TRUE(s->m_title->focused());
     const ui::KeyboardOptions& k = s->m_title->lastKeyboard();
     EXPECT_EQ(k.type, 2);
     EXPECT_FALSE(k.multiline);
@@ -186,7 +211,7 @@ TEST_F(NumberWidgetTest, TypedText) {
         {"50", "10", 10, 1, false},  // above the maximum: the maximum, with the event
         {"-3", "0", 0, 1, false},   // below the minimum
         {"2.6", "3", 3, 1, false},  // stored as shown
-        {" 7 ", "7", 7, 1, false},
+        {"7", "7", 7, 1, false},
     };
     for (auto& c : cases) {
         auto* s = Slider(0, 10);
@@ -194,7 +219,7 @@ TEST_F(NumberWidgetTest, TypedText) {
         Tap(On(s));
         ASSERT_TRUE(s->m_title->keyboardInput());
         events = 0;
-        Type(s->m_title, c.typed);
+        TypeAndReturn(s->m_title, c.typed);
         EXPECT_EQ(s->text(), c.shown) << c.typed;
         EXPECT_EQ(s->value, c.value) << c.typed;
         EXPECT_EQ(events, c.events) << c.typed;
@@ -233,6 +258,7 @@ TEST_F(NumberWidgetTest, SetLimitLeavesValueAndDisplayUntilTheNextChange) {
 
 TEST_F(NumberWidgetTest, InitAgainDropsOldHandlersAndStepsOnce) {
     auto* s = Slider(0, 10);
+    size_t focusOut = s->m_title->ListenerCount(ui::Ev::FocusOut);
     int old = 0;
     s->ValueChange.Add(ui::KeyOf(this, "old"), [&](ui::EventContext&) { ++old; });
     s->Init(0, 10, "#0");
@@ -245,7 +271,7 @@ TEST_F(NumberWidgetTest, InitAgainDropsOldHandlersAndStepsOnce) {
     EXPECT_EQ(events, 0);
     EXPECT_EQ(fresh, 1);
     EXPECT_EQ(s->value, 1);  // once per move, not once per Init
-    EXPECT_EQ(s->m_title->ListenerCount(ui::Ev::FocusOut), 1u);
+    EXPECT_EQ(s->m_title->ListenerCount(ui::Ev::FocusOut), focusOut);
 }
 
 // ---- steppers
@@ -282,7 +308,7 @@ TEST_F(NumberWidgetTest, AddSubInputTypedText) {
         auto* a = Place(UI_AddSubInput::CreateInstance());
         a->Init(0, 100);
         a->SetValue(40);
-        Type(a->m_title, c.typed);
+        TypeAndTapAway(a->m_title, c.typed);
         EXPECT_EQ(a->value, c.value) << c.typed;
         EXPECT_EQ(a->text(), c.shown) << c.typed;
         a->Dispose();

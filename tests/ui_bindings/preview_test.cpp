@@ -13,6 +13,8 @@
 #include "ui_bindings/editor/UI_CompleteButton.h"
 #include "ui_bindings/editor/UI_WaitSlider.h"
 #include "ui_bindings/editor/UI_BBSPopup.h"
+#include "ui_bindings/editor/UI_BGList_item.h"
+#include "ui_bindings/editor/UI_BGList_popup.h"
 #include "ui_bindings/editor/UI_DialogPopup.h"
 #include "ui_bindings/editor/UI_DropdownList.h"
 #include "ui_bindings/editor/UI_IconButton.h"
@@ -169,12 +171,21 @@ TEST_F(PreviewTest, WaitAndProgressPopups) {
     Render("WaitPopup");
     ExpectText(w->m_title, kWhite, "wait text");
     ExpectFill(w->m_n1, kOrange, "spinner bar", 0.2f);
+    // The spinner's transition plays by itself and keeps going.
+    ASSERT_NE(w->m_n1->m_t1, nullptr);
+    EXPECT_TRUE(w->m_n1->m_t1->playing());
+    float x0 = w->m_n1->m_n2->x();
+    Step(10);
+    EXPECT_NE(w->m_n1->m_n2->x(), x0);
+    Step(64);
+    EXPECT_TRUE(w->m_n1->m_t1->playing());
     w->Dispose();
 
     auto* p = Show(EventEditor::UI_ProgressPopup::CreateInstance(), 0, 0);
     ASSERT_NE(p, nullptr);
     p->m_title->SetText("正在打包");
     p->m_progress->SetValue(50);
+    p->m_progress->m_text->SetText("50.00%");
     Render("ProgressPopup");
     ExpectText(p->m_title, kWhite, "progress title");
     EXPECT_GT(Count(p->m_progress, kOrange, 20), 500) << "bar";
@@ -197,17 +208,28 @@ TEST_F(PreviewTest, NumberWidgets) {
     EXPECT_GE(a->m_addBtn->height(), 72);
 }
 
-TEST_F(PreviewTest, DropdownList) {
+TEST_F(PreviewTest, DropdownListAndItsDropdown) {
     auto* d = Show(EventEditor::UI_DropdownList::CreateInstance(), 40, 200);
     ASSERT_NE(d, nullptr);
-    d->SetItems({"主角", "事件1", "事件2"});
-    d->SetValues({"0", "1", "2"});
+    d->SetItems({"主角", "事件1", "事件2", "一个很长很长的事件名称"});
+    d->SetValues({"0", "1", "2", "3"});
     d->SetSelectedIndex(1);
-    auto* pop = Show(ui::Packages::CreateObject("EventEditor", "BGList_popup"), 380, 200);
-    ASSERT_NE(pop, nullptr);
     Render("DropdownList");
     ExpectText(d->m_title, kInk, "chosen entry");
-    ExpectFill(pop, kWhite, "dropdown card", 0.6f);
+    d->ShowDropdown();
+    Render("DropdownList_open");
+    ASSERT_TRUE(d->dropdownShown());
+    auto* pop = dynamic_cast<EventEditor::UI_BGList_popup*>(d->dropdown());
+    ASSERT_NE(pop, nullptr);
+    ASSERT_NE(pop->m_list->GetRowAt(3), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        auto* row = dynamic_cast<EventEditor::UI_BGList_item*>(pop->m_list->GetRowAt(i));
+        ASSERT_NE(row, nullptr) << i;
+        ExpectText(row->m_title, kInk, "entry");
+        EXPECT_GE(row->height(), 72);
+        ExpectInside(row->m_title, pop, "entry text");
+    }
+    EXPECT_EQ(pop->m_list->GetRowAt(0)->text(), "主角");
 }
 
 }  // namespace

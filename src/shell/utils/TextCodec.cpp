@@ -2,30 +2,14 @@
 
 #include <iconv.h>
 
+#include "ui/utf8.h"
+
 #include <cerrno>
 #include <cctype>
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // Decodes one code point at s[i]; returns its length in bytes, or 0 when the
 // bytes there are not a valid UTF-8 sequence.
@@ -140,7 +124,7 @@ std::string TextCodec::Utf16ToUtf8(std::u16string_view units) {
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             u = kReplacement;
         }
-        AppendUtf8(out, u);
+        ui::utf8::Append(out, u);
     }
     return out;
 }
@@ -152,7 +136,7 @@ std::string TextCodec::SanitizeUtf8(std::string_view bytes) {
         char32_t cp;
         size_t n = DecodeUtf8(bytes, i, cp);
         if (n == 0) {
-            AppendUtf8(out, kReplacement);
+            ui::utf8::Append(out, kReplacement);
             ++i;
         } else {
             out.append(bytes.substr(i, n));
@@ -188,7 +172,7 @@ std::optional<std::string> TextCodec::ToUtf8(std::string_view bytes, std::string
     Iconv cd("UTF-8", encoding);
     if (!cd.ok()) return std::nullopt;
     return Convert(cd.get(), bytes, [](size_t, std::string& out) {
-        AppendUtf8(out, kReplacement);
+        ui::utf8::Append(out, kReplacement);
         return size_t{1};
     });
 }

@@ -200,8 +200,8 @@ std::string UrlOf() {
 
 }  // namespace
 
-const std::vector<ClassRegistration>& EventEditorClasses() {
-    static const std::vector<ClassRegistration> list = {
+std::span<const ClassRegistration> EventEditorClasses() {
+    static const ClassRegistration list[] = {
         {"UI_DropWButton", &UrlOf<UI_DropWButton>, &Make<UI_DropWButton>},
         {"UI_BBSPopup", &UrlOf<UI_BBSPopup>, &Make<UI_BBSPopup>},
         {"UI_AnimaPanel", &UrlOf<UI_AnimaPanel>, &Make<UI_AnimaPanel>},

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "ui/object.h"
 
@@ -22,6 +22,6 @@ struct ClassRegistration {
     std::string (*url)();  // the item URL at this moment; "" when absent
     std::unique_ptr<ui::Object> (*create)();
 };
-const std::vector<ClassRegistration>& EventEditorClasses();
+std::span<const ClassRegistration> EventEditorClasses();
 
 }  // namespace EventEditor

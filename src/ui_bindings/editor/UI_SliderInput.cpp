@@ -27,6 +27,10 @@ void UI_SliderInput::Init(float min, float max, const std::string& format) {
     if (m_title) {
         m_title->AddListener(ui::Ev::FocusOut, this, &UI_SliderInput::TextChange);
         m_title->SetKeyboardInput(false);
+        // Touches on the text go to the widget: a tap opens the number
+        // keyboard from TouchEnd, and the text's own click must not open a
+        // second, ordinary one once keyboard input is on.
+        m_title->SetTouchable(false);
     }
 }
 

@@ -62,8 +62,8 @@ std::string PanelUrlOf() {
 
 }  // namespace
 
-const std::vector<ClassRegistration>& RunUIClasses() {
-    static const std::vector<ClassRegistration> list = {
+std::span<const ClassRegistration> RunUIClasses() {
+    static const ClassRegistration list[] = {
         {"UI_EquiItem", &UrlOf<UI_EquiItem>, &Make<UI_EquiItem>},
         {"UI_ShopItem", &UrlOf<UI_ShopItem>, &Make<UI_ShopItem>},
         {"UI_StuffItem", &UrlOf<UI_StuffItem>, &Make<UI_StuffItem>},

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "ui/object.h"
 
@@ -24,6 +24,6 @@ struct ClassRegistration {
     std::string (*url)();  // the item URL at this moment; "" when absent
     std::unique_ptr<ui::Object> (*create)();
 };
-const std::vector<ClassRegistration>& RunUIClasses();
+std::span<const ClassRegistration> RunUIClasses();
 
 }  // namespace RunUI

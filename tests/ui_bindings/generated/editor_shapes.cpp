@@ -2663,370 +2663,656 @@ std::string Check_UI_ShortCutPop(ui::Object* o) {
     return why;
 }
 
+const ControllerShape kControllers_UI_DropWButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_DropWButton[] = {{"n1", "image"}, {"n2", "image"}};
+const ChildShape kChildren_UI_BBSPopup[] = {{"n21", "graph"}, {"title", "richtext"}, {"confirmBtn", "UI_textBtn"}, {"top", "text"}};
+const ChildShape kChildren_UI_AnimaPanel[] = {{"n0", "graph"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"playBtn", "UI_OrangeTextBtn"}, {"perview", "UI_Container1"}, {"editBtn", "UI_OrangeTextBtn"}, {"top", "UI_MoreBar"}};
+const ControllerShape kControllers_UI_EditAniPanel[] = {{"c1", 3}};
+const ChildShape kChildren_UI_EditAniPanel[] = {{"n0", "graph"}, {"contain", "UI_Container"}, {"top", "UI_AnimaBar"}, {"img", "UI_LoaderCom"}, {"n75", "text"}, {"n77", "text"}, {"n79", "text"}, {"n80", "text"}, {"no", "UI_DropdownList"}, {"py", "UI_SliderInput"}, {"px", "UI_SliderInput"}, {"sx", "UI_SliderInput"}, {"sy", "UI_SliderInput"}, {"rot", "UI_SliderInput"}, {"trash", "UI_TrashButton"}, {"return", "UI_BackButton"}, {"edit", "group"}, {"upbtn", "UI_IconButton"}, {"downbtn", "UI_IconButton"}, {"n65", "UI_MaskBtn"}, {"n62", "graph"}, {"optionpop", "list"}, {"pop", "group"}};
+const ControllerShape kControllers_UI_AniItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_AniItem[] = {{"n59", "graph"}, {"n62", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_AnimaBar[] = {{"n61", "graph"}, {"back_btn", "UI_CompleteButton"}, {"setbtn", "UI_SetButton"}, {"prebtn", "UI_RunButton"}, {"list", "list"}};
+const ChildShape kChildren_UI_AniSetPanel[] = {{"n10", "graph"}, {"n47", "text"}, {"aniimg", "UI_textBGLBtn"}, {"n50", "text"}, {"tarimg", "UI_textBGLBtn"}, {"n52", "text"}, {"posdrop", "UI_DropdownList"}, {"n54", "text"}, {"input", "UI_SliderInput"}, {"n56", "text"}, {"audio", "UI_textBGLBtn"}, {"top", "UI_TopBar"}};
+const ChildShape kChildren_UI_ExpItem[] = {{"level", "text"}, {"value", "text"}};
+const ChildShape kChildren_UI_SkillEditPop[] = {{"n45", "graph"}, {"optionPop", "list"}};
+const ControllerShape kControllers_UI_CanEquiIten[] = {{"button", 4}};
+const ChildShape kChildren_UI_CanEquiIten[] = {{"weapondrop", "UI_DropdownList"}, {"n33", "image"}, {"title", "text"}, {"n35", "image"}};
+const ChildShape kChildren_UI_DropStuffPop[] = {{"n0", "graph"}, {"list", "list"}, {"confirm", "UI_OrangeTextBtn"}, {"n5", "text"}, {"probability", "UI_SliderInput"}};
+const ControllerShape kControllers_UI_SEquiPop[] = {{"c1", 0}};
+const ChildShape kChildren_UI_SEquiPop[] = {{"n0", "graph"}, {"freeze", "UI_CheckBtn"}, {"comfirm", "UI_OrangeTextBtn"}, {"title", "text"}, {"EquiDrop", "UI_DropdownList"}};
+const ControllerShape kControllers_UI_SEquiItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_SEquiItem[] = {{"n7", "graph"}, {"n9", "graph"}, {"name", "text"}, {"type", "text"}, {"lock", "image"}};
+const ChildShape kChildren_UI_EquiPop[] = {{"n10", "graph"}, {"confirm", "UI_OrangeTextBtn"}, {"list", "list"}};
+const ControllerShape kControllers_UI_Component2[] = {{"c1", 0}};
+const ChildShape kChildren_UI_Component2[] = {{"odrop", "UI_PointDrop"}, {"btn1", "UI_textBGLBtn"}, {"input", "UI_SliderInput"}, {"n82", "UI_TRCheckBtn"}, {"btn2", "UI_textBGLBtn"}};
+const ControllerShape kControllers_UI_DecidePanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_DecidePanel[] = {{"n21", "graph"}, {"top", "UI_TopBar"}, {"elseBtn", "UI_CheckBtn"}, {"var", "UI_Component2"}, {"switchCheck", "UI_NormalSwitch"}, {"switchBtn", "UI_textBGLBtn"}, {"n36", "group"}, {"singlesCheck", "UI_NormalSwitch"}, {"singleDrop", "UI_DropdownList"}, {"n37", "group"}, {"timerInput", "UI_SliderInput"}, {"timerODrop", "UI_TextCheckBtn"}, {"n43", "group"}, {"goods", "UI_Component4"}, {"goldInput", "UI_SliderInput"}, {"goldODrop", "UI_TextCheckBtn"}, {"n69", "group"}, {"weapon", "UI_Component4"}, {"armor", "UI_Component4"}, {"roleSelect", "UI_DropdownList"}, {"n32", "UI_TextSwitch"}, {"n33", "UI_TextSwitch"}, {"n34", "UI_TextSwitch"}, {"n39", "UI_TextSwitch"}, {"n47", "UI_TextSwitch"}, {"n53", "UI_TextSwitch"}, {"n55", "UI_TextSwitch"}, {"n56", "UI_TextSwitch"}, {"n77", "UI_TextSwitch"}};
+const ControllerShape kControllers_UI_Component3[] = {{"c1", 0}};
+const ChildShape kChildren_UI_Component3[] = {{"valueBtn", "UI_textBGLBtn"}, {"n25", "text"}, {"valueODrop", "UI_PointDrop"}, {"valueInput", "UI_SliderInput"}};
+const ChildShape kChildren_UI_Component4[] = {{"input", "UI_SliderInput"}, {"drop", "UI_DropdownList"}, {"odrop", "UI_TextCheckBtn"}};
+const ControllerShape kControllers_UI_ShopPanel[] = {{"c1", 0}, {"c2", 0}};
+const ChildShape kChildren_UI_ShopPanel[] = {{"n13", "graph"}, {"goodList", "list"}, {"top", "UI_TopBar"}, {"n25", "graph"}, {"n15", "text"}, {"n16", "text"}, {"add", "UI_OrangeBtn"}, {"n18", "graph"}, {"n17", "list"}, {"mask", "UI_MaskBtn"}, {"n20", "graph"}, {"optionpop", "list"}};
+const ControllerShape kControllers_UI_ShopItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_ShopItem[] = {{"n7", "graph"}, {"n9", "graph"}, {"title", "text"}, {"value", "text"}};
+const ChildShape kChildren_UI_ShopPop[] = {{"n10", "graph"}, {"princecheck", "UI_CheckBtn"}, {"prince", "UI_SliderInput"}, {"confirm", "UI_OrangeTextBtn"}, {"list", "list"}};
+const ControllerShape kControllers_UI_JumpPanel[] = {{"c1", 0}, {"c2", 0}, {"c3", 0}};
+const ChildShape kChildren_UI_JumpPanel[] = {{"n6", "graph"}, {"top", "UI_TopBar"}, {"n1", "graph"}, {"n7", "UI_RadioBtn"}, {"n8", "UI_RadioBtn"}, {"eventdrop", "UI_DropdownList"}, {"mapIDBtn", "UI_textBGLBtn"}, {"n11", "text"}, {"XBtn", "UI_textBGLBtn"}, {"YBtn", "UI_textBGLBtn"}, {"x", "UI_TextCheckBtn"}, {"y", "UI_TextCheckBtn"}, {"n16", "group"}, {"n19", "text"}, {"list", "list"}, {"n17", "group"}, {"n18", "text"}};
+const ChildShape kChildren_UI_MovePop[] = {{"n0", "graph"}, {"type", "UI_DropdownList"}, {"n8", "text"}, {"speed", "UI_DropdownList"}, {"custom", "UI_textBGBtn"}, {"n14", "text"}, {"n15", "text"}, {"frequency", "UI_DropdownList"}};
+const ControllerShape kControllers_UI_EventHandle[] = {{"button", 4}};
+const ChildShape kChildren_UI_EventHandle[] = {{"title", "text"}, {"n81", "image"}};
+const ChildShape kChildren_UI_net[] = {{"n29", "text"}, {"n30", "text"}};
+const ControllerShape kControllers_UI_BigCmdPopItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_BigCmdPopItem[] = {{"n9", "graph"}, {"n13", "graph"}, {"title", "text"}, {"n11", "graph"}};
+const ControllerShape kControllers_UI_RingtextBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_RingtextBtn[] = {{"title", "text"}, {"icon", "loader"}};
+const ChildShape kChildren_UI_CareerPanel[] = {{"n0", "graph"}, {"n13", "text"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"n7", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"expBtn", "UI_textBGLBtn"}, {"skilllist", "list"}, {"n38", "graph"}, {"n35", "text"}, {"addskill", "UI_textBtn"}, {"attrlist", "list"}, {"edit", "UI_SkillEditPop"}, {"top", "UI_MoreBar"}};
+const ControllerShape kControllers_UI_AbilityPopup[] = {{"c1", 5}};
+const ChildShape kChildren_UI_AbilityPopup[] = {{"n0", "graph"}, {"n1", "list"}, {"confirmBtn", "UI_OrangeTextBtn"}, {"bg", "graph"}, {"img", "graph"}, {"touch", "button"}, {"level", "UI_SliderInput"}, {"value", "UI_SliderInput"}, {"n11", "text"}, {"n12", "text"}, {"fast", "UI_DropdownList"}, {"n15", "text"}};
+const ControllerShape kControllers_UI_TagTitle[] = {{"button", 4}};
+const ChildShape kChildren_UI_TagTitle[] = {{"n5", "graph"}, {"n3", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_ExpPopup[] = {{"c1", 0}};
+const ChildShape kChildren_UI_ExpPopup[] = {{"n0", "graph"}, {"confirmBtn", "UI_OrangeTextBtn"}, {"base", "UI_SliderInput"}, {"n20", "graph"}, {"img", "graph"}, {"levellist", "list"}, {"adda", "UI_SliderInput"}, {"n11", "text"}, {"n12", "text"}, {"addb", "UI_SliderInput"}, {"n17", "text"}};
+const ChildShape kChildren_UI_ArmorPanel[] = {{"n0", "graph"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"n7", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"part", "UI_DropdownList"}, {"n43", "text"}, {"describe", "UI_MultiLineInput"}, {"n45", "image"}, {"loader", "loader"}, {"n48", "text"}, {"price", "UI_SliderInput"}, {"n51", "graph"}, {"n52", "text"}, {"n53", "text"}, {"n54", "text"}, {"n55", "text"}, {"n56", "text"}, {"life", "UI_SliderInput"}, {"attack", "UI_SliderInput"}, {"defend", "UI_SliderInput"}, {"agility", "UI_SliderInput"}, {"luck", "UI_SliderInput"}, {"n62", "text"}, {"top", "UI_MoreBar"}};
+const ChildShape kChildren_UI_EnemyPanel[] = {{"n0", "graph"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"n7", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"exp", "UI_SliderInput"}, {"n47", "text"}, {"gold", "UI_SliderInput"}, {"n49", "text"}, {"drop1", "UI_textBGLBtn"}, {"drop2", "UI_textBGLBtn"}, {"n53", "text"}, {"n74", "text"}, {"camp", "UI_DropdownList"}, {"weapon", "UI_DropdownList"}, {"n69", "graph"}, {"n58", "text"}, {"n59", "text"}, {"n60", "text"}, {"n61", "text"}, {"n62", "text"}, {"life", "UI_SliderInput"}, {"attack", "UI_SliderInput"}, {"defend", "UI_SliderInput"}, {"agility", "UI_SliderInput"}, {"luck", "UI_SliderInput"}, {"n72", "text"}, {"top", "UI_MoreBar"}};
+const ControllerShape kControllers_UI_EquipmentItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_EquipmentItem[] = {{"n7", "graph"}, {"n9", "graph"}, {"type", "text"}, {"name", "text"}};
+const ChildShape kChildren_UI_WeaponPanel[] = {{"n0", "graph"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"n52", "image"}, {"loader", "loader"}, {"n15", "text"}, {"n16", "text"}, {"n18", "text"}, {"angle", "UI_DropdownList"}, {"people", "UI_DropdownList"}, {"distance", "UI_DropdownList"}, {"n50", "text"}, {"ani", "UI_DropdownList"}, {"n69", "text"}, {"price", "UI_SliderInput"}, {"n71", "text"}, {"describe", "UI_MultiLineInput"}, {"n73", "graph"}, {"n74", "text"}, {"n75", "text"}, {"n76", "text"}, {"n77", "text"}, {"n78", "text"}, {"life", "UI_SliderInput"}, {"attack", "UI_SliderInput"}, {"defend", "UI_SliderInput"}, {"agility", "UI_SliderInput"}, {"luck", "UI_SliderInput"}, {"variance", "UI_SliderInput"}, {"n89", "text"}, {"n84", "text"}, {"n86", "text"}, {"top", "UI_MoreBar"}};
+const ControllerShape kControllers_UI_SyCheckBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_SyCheckBtn[] = {{"n1", "graph"}, {"n4", "image"}, {"title", "text"}};
+const ChildShape kChildren_UI_SelectIconPanel[] = {{"n4", "graph"}, {"top", "UI_TopBar"}, {"selectcom", "UI_SelectChar"}};
+const ChildShape kChildren_UI_LoaderCom[] = {{"icon", "loader"}};
+const ChildShape kChildren_UI_Container[] = {{"gra", "graph"}, {"n49", "graph"}, {"n50", "graph"}, {"text", "text"}};
+const ChildShape kChildren_UI_JumpMove[] = {{"n47", "graph"}, {"confirm", "UI_OrangeTextBtn"}, {"x", "UI_SliderInput"}, {"y", "UI_SliderInput"}, {"n48", "text"}, {"n49", "text"}};
+const ControllerShape kControllers_UI_VariablePanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_VariablePanel[] = {{"n21", "graph"}, {"top", "UI_TopBar"}, {"singleCheck", "UI_NormalSwitch"}, {"SingleDrop", "UI_DropdownList"}, {"n37", "group"}, {"goldInput", "UI_SliderInput"}, {"goldODrop", "UI_TextCheckBtn"}, {"n69", "group"}, {"roleSelect", "UI_DropdownList"}, {"weaponInput", "UI_SliderInput"}, {"weaponDrop", "UI_DropdownList"}, {"weaponODrop", "UI_TextCheckBtn"}, {"n65", "group"}, {"goodInput", "UI_SliderInput"}, {"goodDrop", "UI_DropdownList"}, {"goodODrop", "UI_TextCheckBtn"}, {"n52", "group"}, {"timerCheck", "UI_NormalSwitch"}, {"timeInput", "UI_SliderInput"}, {"n43", "group"}, {"switchCheck", "UI_NormalSwitch"}, {"switchBtn", "UI_textBGLBtn"}, {"n36", "group"}, {"var", "UI_Component1"}, {"n32", "UI_TextSwitch"}, {"n33", "UI_TextSwitch"}, {"n34", "UI_TextSwitch"}, {"n38", "UI_TextSwitch"}, {"n45", "UI_TextSwitch"}, {"n55", "UI_TextSwitch"}, {"n58", "UI_TextSwitch"}, {"n59", "UI_TextSwitch"}, {"n79", "UI_TextSwitch"}, {"armorInput", "UI_SliderInput"}, {"armorDrop", "UI_DropdownList"}, {"armorODrop", "UI_TextCheckBtn"}, {"n83", "group"}};
+const ControllerShape kControllers_UI_Component1[] = {{"c1", 0}};
+const ChildShape kChildren_UI_Component1[] = {{"valueInput1", "UI_SliderInput"}, {"valueInput2", "UI_SliderInput"}, {"valueDrop1", "UI_DropdownList"}, {"valueBtn", "UI_textBGLBtn"}, {"OperateDrop", "UI_DropdownList"}, {"typeDrop", "UI_PointDrop"}, {"valueDrop2", "UI_PointDrop"}, {"valueBtn2", "UI_textBGLBtn"}};
+const ControllerShape kControllers_UI_PointDrop[] = {{"button", 4}};
+const ChildShape kChildren_UI_PointDrop[] = {{"title", "text"}, {"n4", "image"}};
+const ControllerShape kControllers_UI_BGList_item[] = {{"button", 4}};
+const ChildShape kChildren_UI_BGList_item[] = {{"n2", "graph"}, {"n1", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_BGList_popup[] = {{"n1", "graph"}, {"list", "list"}};
+const ControllerShape kControllers_UI_RunButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_RunButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ControllerShape kControllers_UI_InsertButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_InsertButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ControllerShape kControllers_UI_ClearnButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_ClearnButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ControllerShape kControllers_UI_TrashButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_TrashButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ChildShape kChildren_UI_Slider[] = {{"n1", "graph"}, {"bar", "graph"}, {"grip", "UI_Slider_grip"}};
+const ControllerShape kControllers_UI_Slider_grip[] = {{"button", 4}};
+const ChildShape kChildren_UI_Slider_grip[] = {{"n1", "graph"}, {"n3", "graph"}};
+const ControllerShape kControllers_UI_textBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_textBtn[] = {{"title", "text"}};
+const ChildShape kChildren_UI_textBGBtn[] = {{"n3", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_textBGLBtn[] = {{"n3", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_GreenBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_GreenBtn[] = {{"n3", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_TextSwitch[] = {{"button", 4}};
+const ChildShape kChildren_UI_TextSwitch[] = {{"title", "text"}};
+const ControllerShape kControllers_UI_RedBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_RedBtn[] = {{"n3", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_OrangeBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_OrangeBtn[] = {{"n3", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_textBGCheckBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_textBGCheckBtn[] = {{"n3", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_textLBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_textLBtn[] = {{"title", "text"}};
+const ControllerShape kControllers_UI_OrangeTextBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_OrangeTextBtn[] = {{"title", "text"}};
+const ControllerShape kControllers_UI_WhiteBGBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_WhiteBGBtn[] = {{"n3", "graph"}, {"n5", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_TopBar[] = {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"com_btn", "UI_CompleteButton"}, {"title", "text"}};
+const ChildShape kChildren_UI_CreateBar[] = {{"n1", "graph"}, {"title", "text"}, {"moreBtn", "UI_SetButton"}, {"plusBtn", "UI_PlusBtn"}, {"back_btn", "UI_BackButton"}};
+const ControllerShape kControllers_UI_EditorBar[] = {{"c1", 4}};
+const ChildShape kChildren_UI_EditorBar[] = {{"n44", "graph"}, {"title", "text"}, {"com_btn", "UI_CompleteButton"}, {"layer3Btn", "UI_IconCheck"}, {"eventBtn", "UI_IconCheck"}, {"settingBtn", "UI_SetButton"}, {"layer2Btn", "UI_IconCheck"}, {"layer1Btn", "UI_IconCheck"}, {"undoBtn", "UI_UndoButton"}, {"lock", "image"}, {"runBtn", "UI_RunButton"}};
+const ControllerShape kControllers_UI_DropdownList[] = {{"button", 4}};
+const ChildShape kChildren_UI_DropdownList[] = {{"n1", "graph"}, {"n3", "graph"}, {"title", "text"}, {"n6", "image"}, {"n7", "image"}};
+const ControllerShape kControllers_UI_MoreBar[] = {{"c1", 0}};
+const ChildShape kChildren_UI_MoreBar[] = {{"n59", "UI_MaskBtn"}, {"moreList", "list"}, {"n61", "graph"}, {"n44", "graph"}, {"com_btn", "UI_BackButton"}, {"title", "text"}, {"n58", "UI_DropButton"}};
+const ChildShape kChildren_UI_MaskBtn[] = {{"maskBtn", "graph"}};
+const ControllerShape kControllers_UI_PopupSetting_item[] = {{"button", 4}};
+const ChildShape kChildren_UI_PopupSetting_item[] = {{"n2", "graph"}, {"title", "text"}, {"n4", "graph"}};
+const ChildShape kChildren_UI_FirstBar[] = {{"n1", "graph"}, {"title", "text"}, {"moreBtn", "UI_MoreBtn"}, {"back_btn", "UI_BackButton"}};
+const ChildShape kChildren_UI_SimpleBar[] = {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"title", "text"}};
+const ChildShape kChildren_UI_EventBar[] = {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"title", "input"}, {"com_btn", "UI_CompleteButton"}, {"plus_btn", "UI_PlusBtn"}};
+const ChildShape kChildren_UI_PaintBar[] = {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"ins_btn", "UI_InsertButton"}, {"com_btn", "UI_CompleteButton"}, {"clear_btn", "UI_ClearnButton"}};
+const ChildShape kChildren_UI_FileBar[] = {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"com_btn", "UI_CompleteButton"}, {"title", "text"}, {"trash_btn", "UI_TrashButton"}};
+const ControllerShape kControllers_UI_CheckBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_CheckBtn[] = {{"n1", "graph"}, {"n4", "image"}, {"title", "text"}};
+const ControllerShape kControllers_UI_RadioBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_RadioBtn[] = {{"n1", "image"}, {"n5", "image"}, {"title", "text"}};
+const ControllerShape kControllers_UI_NormalSwitch[] = {{"button", 4}};
+const ChildShape kChildren_UI_NormalSwitch[] = {{"n1", "graph"}, {"n2", "graph"}, {"n3", "text"}, {"n4", "text"}};
+const ControllerShape kControllers_UI_PlayBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_PlayBtn[] = {{"n28", "image"}, {"n29", "image"}};
+const ControllerShape kControllers_UI_HandleBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_HandleBtn[] = {{"n28", "image"}, {"n29", "image"}};
+const ControllerShape kControllers_UI_selectBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_selectBtn[] = {{"n3", "graph"}, {"title", "text"}, {"n5", "text"}, {"n6", "graph"}, {"n8", "graph"}};
+const ChildShape kChildren_UI_ProgressBar[] = {{"n0", "graph"}, {"bar", "graph"}, {"text", "text"}};
+const ChildShape kChildren_UI_OptionItem[] = {{"title", "text"}, {"content", "input"}, {"n7", "graph"}};
+const ControllerShape kControllers_UI_DialogSwitch[] = {{"button", 4}};
+const ChildShape kChildren_UI_DialogSwitch[] = {{"n1", "graph"}, {"n2", "graph"}, {"n3", "text"}, {"n4", "text"}};
+const ControllerShape kControllers_UI_ImageSwitchItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_ImageSwitchItem[] = {{"n2", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_MoveItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_MoveItem[] = {{"n9", "graph"}, {"n13", "graph"}, {"n11", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_MoveIcon[] = {{"icon", "loader"}};
+const ControllerShape kControllers_UI_DialogPanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_DialogPanel[] = {{"n13", "graph"}, {"top", "UI_TopBar"}, {"miniCheck", "UI_DialogSwitch"}, {"eventID", "UI_DropdownList"}, {"bgCheck", "UI_CheckBtn"}, {"showPos", "UI_DropdownList"}, {"content", "UI_MultiLineInput"}, {"n15", "text"}, {"n16", "text"}};
+const ControllerShape kControllers_UI_ImagePanel[] = {{"c1", 0}, {"rc", 0}, {"pc", 0}, {"sc", 0}};
+const ChildShape kChildren_UI_ImagePanel[] = {{"loader", "loader"}, {"n42", "graph"}, {"n3", "graph"}, {"selectBtn", "UI_selectBtn"}, {"top", "UI_TopBar"}, {"n30", "text"}, {"n15", "text"}, {"timer", "UI_SliderInput"}, {"No", "UI_AddSubInput"}, {"n35", "graph"}, {"n36", "list"}, {"rs", "UI_TextCheckBtn"}, {"scalex", "UI_SliderInput"}, {"n10", "text"}, {"n12", "text"}, {"scaley", "UI_SliderInput"}, {"posx", "UI_SliderInput"}, {"n5", "text"}, {"n7", "text"}, {"anc", "UI_DropdownList"}, {"posy", "UI_SliderInput"}, {"n55", "text"}, {"rot", "UI_SliderInput"}, {"n57", "text"}, {"ps", "UI_TextCheckBtn"}, {"ss", "UI_TextCheckBtn"}, {"rBtn", "UI_textBGLBtn"}, {"pxBtn", "UI_textBGLBtn"}, {"pyBtn", "UI_textBGLBtn"}, {"sxBtn", "UI_textBGLBtn"}, {"syBtn", "UI_textBGLBtn"}, {"n61", "group"}};
+const ControllerShape kControllers_UI_MovePanel[] = {{"c2", 0}};
+const ChildShape kChildren_UI_MovePanel[] = {{"n40", "graph"}, {"n2", "graph"}, {"loop", "UI_CheckBtn"}, {"eventID", "UI_DropdownList"}, {"waitover", "UI_CheckBtn"}, {"eventList", "list"}, {"n29", "UI_HandleBtn"}, {"n21", "group"}, {"delete", "UI_RedBtn"}, {"movelist", "list"}, {"drop", "list"}, {"top", "UI_TopBar"}, {"jumppop", "UI_JumpMove"}};
+const ControllerShape kControllers_UI_AudioPanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_AudioPanel[] = {{"n6", "graph"}, {"selectBtn", "UI_selectBtn"}, {"stopBtn", "UI_GreenBtn"}, {"preBtn", "UI_PlayBtn"}, {"top", "UI_TopBar"}, {"n7", "graph"}, {"n8", "list"}};
+const ControllerShape kControllers_UI_SleepPanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_SleepPanel[] = {{"n5", "graph"}, {"top", "UI_TopBar"}, {"sleepTimeInput", "UI_SliderInput"}, {"n6", "text"}, {"n10", "group"}, {"combtn", "UI_DropdownList"}, {"n8", "UI_TextSwitch"}, {"n9", "UI_TextSwitch"}, {"n14", "UI_TextSwitch"}, {"n17", "UI_TextSwitch"}, {"eventdrop", "UI_DropdownList"}, {"anidrop", "UI_DropdownList"}, {"n18", "group"}, {"n19", "UI_TextSwitch"}, {"valueBtn", "UI_textBGLBtn"}, {"n22", "text"}, {"n23", "UI_TextSwitch"}, {"dele", "UI_Component3"}};
+const ChildShape kChildren_UI_OptionPanel[] = {{"n13", "graph"}, {"optionList", "list"}, {"top", "UI_TopBar"}, {"n14", "text"}};
+const ControllerShape kControllers_UI_OrangeTitleItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_OrangeTitleItem[] = {{"n7", "graph"}, {"n9", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_SysEvnPanel[] = {{"n0", "graph"}, {"top", "UI_SimpleBar"}, {"n3", "list"}, {"n4", "graph"}};
+const ControllerShape kControllers_UI_ValueItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_ValueItem[] = {{"n0", "graph"}, {"n2", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_SelectImgItem[] = {{"button", 4}, {"c1", 3}};
+const ChildShape kChildren_UI_SelectImgItem[] = {{"n4", "graph"}, {"n6", "graph"}, {"title", "text"}, {"n7", "image"}, {"n8", "image"}};
+const ControllerShape kControllers_UI_PaintButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_PaintButton[] = {{"n2", "graph"}, {"n0", "image"}};
+const ControllerShape kControllers_UI_SelectFileItemS[] = {{"button", 4}, {"c1", 3}};
+const ChildShape kChildren_UI_SelectFileItemS[] = {{"n7", "graph"}, {"n9", "graph"}, {"title", "text"}, {"n10", "image"}, {"n11", "image"}};
+const ChildShape kChildren_UI_DialogPopup[] = {{"n21", "graph"}, {"title", "text"}, {"confirmBtn", "UI_textBtn"}, {"cancelBtn", "UI_textBtn"}};
+const ChildShape kChildren_UI_InputDialog[] = {{"n3", "graph"}, {"confirmBtn", "UI_textBtn"}, {"title", "text"}, {"nameInput", "input"}, {"n7", "graph"}};
+const ChildShape kChildren_UI_ProgressPopup[] = {{"n0", "graph"}, {"progress", "UI_ProgressBar"}, {"title", "text"}};
+const ChildShape kChildren_UI_SelectChar[] = {{"loader", "loader"}, {"box", "graph"}};
+const ChildShape kChildren_UI_WaitPopup[] = {{"n0", "graph"}, {"n1", "UI_WaitSlider"}, {"title", "text"}};
+const ChildShape kChildren_UI_WaitSlider[] = {{"n1", "graph"}, {"n2", "graph"}};
+const char* const kTransitions_UI_WaitSlider[] = {"t1"};
+const ChildShape kChildren_UI_ValuePanel[] = {{"n4", "graph"}, {"valueList", "list"}, {"changeBtn", "UI_GreenBtn"}, {"addBtn", "UI_GreenBtn"}, {"top", "UI_TopBar"}};
+const ChildShape kChildren_UI_Popup[] = {{"n1", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_SelectImagePanel[] = {{"n6", "graph"}, {"top", "UI_FileBar"}, {"imageList", "list"}, {"n7", "text"}, {"imgLoader", "loader"}, {"importBtn", "UI_OrangeBtn"}, {"CreateBtn", "UI_PaintButton"}, {"tip", "text"}};
+const ChildShape kChildren_UI_CharacterPanel[] = {{"n4", "graph"}, {"top", "UI_FileBar"}, {"selectcom", "UI_SelectChar"}, {"valueList", "list"}, {"importBtn", "UI_OrangeBtn"}, {"CreateBtn", "UI_PaintButton"}, {"n12", "graph"}};
+const ControllerShape kControllers_UI_CommandItem[] = {{"c1", 0}, {"button", 4}};
+const ChildShape kChildren_UI_CommandItem[] = {{"n7", "graph"}, {"n9", "graph"}, {"n13", "graph"}, {"n8", "text"}, {"title", "text"}, {"n11", "graph"}, {"placeholder", "graph"}, {"line", "graph"}};
+const ChildShape kChildren_UI_CommandOptionPop[] = {{"n10", "graph"}, {"btnlist", "list"}, {"pasteBtn", "UI_OrangeTextBtn"}};
+const ChildShape kChildren_UI_AppearPop[] = {{"n0", "graph"}, {"switchCheck", "UI_CheckBtn"}, {"switchID", "UI_textBGBtn"}, {"valueCheck", "UI_CheckBtn"}, {"singleCheck", "UI_CheckBtn"}, {"n8", "text"}, {"value", "UI_SliderInput"}, {"valueID", "UI_textBGBtn"}, {"singleSelect", "UI_DropdownList"}, {"n13", "text"}};
+const ControllerShape kControllers_UI_DoEventPop[] = {{"c1", 0}};
+const ChildShape kChildren_UI_DoEventPop[] = {{"n0", "graph"}, {"n17", "UI_RadioBtn"}, {"n14", "UI_RadioBtn"}, {"n13", "UI_RadioBtn"}, {"n15", "UI_RadioBtn"}, {"n16", "UI_RadioBtn"}};
+const ChildShape kChildren_UI_EventPage[] = {{"n6", "graph"}, {"n12", "graph"}, {"n10", "text"}, {"n13", "graph"}, {"addBtn", "UI_RingtextBtn"}, {"removeBtn", "UI_RingtextBtn"}, {"pasteBtn", "UI_RingtextBtn"}, {"clearBtn", "UI_RingtextBtn"}, {"copyBtn", "UI_RingtextBtn"}, {"evenPageList", "list"}};
+const ControllerShape kControllers_UI_EventPageItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_EventPageItem[] = {{"n1", "graph"}, {"n5", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_MorePop[] = {{"n0", "graph"}, {"passbtn", "UI_CheckBtn"}, {"freezebtn", "UI_CheckBtn"}, {"topbtn", "UI_CheckBtn"}, {"runbtn", "UI_CheckBtn"}, {"idlebtn", "UI_CheckBtn"}};
+const ControllerShape kControllers_UI_ChangeDownButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_ChangeDownButton[] = {{"n0", "image"}};
+const ControllerShape kControllers_UI_ChangeUpButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_ChangeUpButton[] = {{"n0", "image"}};
+const ControllerShape kControllers_UI_MultiSelUpButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_MultiSelUpButton[] = {{"n0", "image"}};
+const ControllerShape kControllers_UI_MultiSelDownButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_MultiSelDownButton[] = {{"n0", "image"}};
+const ControllerShape kControllers_UI_ChangeComanndGroup[] = {{"c3", 3}};
+const ChildShape kChildren_UI_ChangeComanndGroup[] = {{"n60", "UI_MultiSelUpButton"}, {"n49", "UI_ChangeUpButton"}, {"n63", "UI_ChangeDownButton"}, {"n64", "UI_MultiSelDownButton"}};
+const ChildShape kChildren_UI_Tileset[] = {{"icon", "loader"}, {"selectbox", "graph"}};
+const ControllerShape kControllers_UI_MapInfoItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_MapInfoItem[] = {{"n10", "graph"}, {"n7", "graph"}, {"title", "text"}, {"start", "image"}};
+const ControllerShape kControllers_UI_ProjectListItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_ProjectListItem[] = {{"n9", "graph"}, {"n3", "graph"}, {"icon", "loader"}, {"title", "text"}, {"path", "text"}, {"create", "text"}, {"timer", "text"}};
+const ControllerShape kControllers_UI_LongButton[] = {{"button", 4}, {"c1", 2}};
+const ChildShape kChildren_UI_LongButton[] = {{"n15", "graph"}, {"n14", "graph"}, {"n12", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_MapListPanel[] = {{"c1", 2}};
+const ChildShape kChildren_UI_MapListPanel[] = {{"n16", "graph"}, {"top", "UI_CreateBar"}, {"mapList", "list"}, {"mask", "UI_MaskBtn"}, {"n18", "graph"}, {"optionPop", "list"}, {"tip", "text"}};
+const ChildShape kChildren_UI_CreatePanel[] = {{"n12", "graph"}, {"top", "UI_SimpleBar"}, {"n1", "text"}, {"sceneName", "UI_Input"}, {"n15", "text"}, {"bgName", "UI_DropdownList"}, {"n7", "text"}, {"width", "UI_SliderInput"}, {"n9", "text"}, {"heigh", "UI_SliderInput"}, {"createBtn", "UI_OrangeBtn"}, {"id", "text"}, {"n19", "text"}, {"far", "UI_textBGLBtn"}, {"chain_btn", "UI_ChainButton"}};
+const ControllerShape kControllers_UI_MapEditPanel[] = {{"c1", 2}, {"c2", 3}};
+const ChildShape kChildren_UI_MapEditPanel[] = {{"n24", "graph"}, {"tileset", "UI_Tileset"}, {"n15", "text"}, {"top", "UI_EditorBar"}, {"mask", "UI_MaskBtn"}, {"n22", "graph"}, {"optionpop", "list"}, {"info", "text"}};
+const char* const kTransitions_UI_MapEditPanel[] = {"t0"};
+const ControllerShape kControllers_UI_EventPanel[] = {{"c1", 7}, {"c2", 0}};
+const ChildShape kChildren_UI_EventPanel[] = {{"n36", "graph"}, {"n1", "graph"}, {"n77", "graph"}, {"eventList", "list"}, {"n31", "image"}, {"roleImg", "loader"}, {"appearBtn", "UI_textBGBtn"}, {"doEventBtn", "UI_textBGBtn"}, {"morebtn", "UI_textLBtn"}, {"moveBtn", "UI_textBtn"}, {"id", "text"}, {"EventHand", "group"}, {"MultChange", "UI_ChangeComanndGroup"}, {"n55", "text"}, {"top", "UI_EventBar"}, {"ebtn", "UI_EventHandle"}, {"edrop", "UI_DropdownList"}, {"n84", "text"}, {"n38", "UI_MaskBtn"}, {"colliderOption", "UI_DoEventPop"}, {"appearOption", "UI_AppearPop"}, {"eventlayer", "UI_EventPage"}, {"moreOption", "UI_MorePop"}, {"moveOpeate", "UI_MovePop"}, {"n66", "graph"}, {"optionPop", "list"}, {"dummy", "UI_CommandItem"}};
+const ChildShape kChildren_UI_CreateProject[] = {{"n0", "graph"}, {"projectName", "UI_Input"}, {"n2", "text"}, {"n4", "text"}, {"createBtn", "UI_OrangeBtn"}, {"path", "text"}, {"n16", "text"}, {"openBtn", "UI_OrangeTextBtn"}, {"n20", "graph"}, {"importBtn", "UI_OrangeTextBtn"}, {"top", "UI_SimpleBar"}};
+const ControllerShape kControllers_UI_ProjectList[] = {{"c1", 0}};
+const ChildShape kChildren_UI_ProjectList[] = {{"n0", "graph"}, {"top", "UI_FirstBar"}, {"projectList", "list"}, {"plusBtn", "UI_BigPlusBtn"}, {"n10", "UI_net"}, {"mask", "UI_MaskBtn"}, {"n11", "graph"}, {"optionPop", "list"}};
+const ChildShape kChildren_UI_SettingPanel[] = {{"n0", "graph"}, {"top", "UI_SimpleBar"}, {"name", "text"}, {"version", "text"}, {"btns", "list"}};
+const ControllerShape kControllers_UI_PaintTool[] = {{"c1", 2}};
+const ChildShape kChildren_UI_PaintTool[] = {{"n73", "graph"}, {"wid_sli", "UI_Slider"}, {"n62", "image"}, {"n63", "image"}, {"tra_sli", "UI_Slider"}, {"n60", "image"}, {"n61", "image"}, {"n70", "group"}, {"colorList", "list"}, {"pen_btn", "UI_PencilButton"}, {"era_btn", "UI_EraserButton"}, {"col_btn", "UI_ColorButton"}, {"eye_btn", "UI_EyeButton"}};
+const ControllerShape kControllers_UI_ColorButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_ColorButton[] = {{"n47", "image"}, {"color", "image"}};
+const ControllerShape kControllers_UI_PencilButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_PencilButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ChildShape kChildren_UI_IconButton[] = {{"icon", "loader"}};
+const ControllerShape kControllers_UI_EraserButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_EraserButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ControllerShape kControllers_UI_EyeButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_EyeButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ChildShape kChildren_UI_ImgItem[] = {{"icon", "loader"}, {"n4", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_mContainer[] = {{"n64", "graph"}, {"img", "graph"}, {"design", "loader"}, {"eraser", "image"}};
+const ChildShape kChildren_UI_InsertImageCom[] = {{"loader", "loader"}, {"scale_btn", "UI_ScaleButton"}, {"close_btn", "UI_CloseCButton"}, {"full_btn", "UI_FullScreenButton"}};
+const ControllerShape kControllers_UI_ScaleButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_ScaleButton[] = {{"n0", "image"}};
+const ControllerShape kControllers_UI_CloseCButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_CloseCButton[] = {{"n0", "image"}};
+const ControllerShape kControllers_UI_FullScreenButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_FullScreenButton[] = {{"n0", "image"}};
+const ControllerShape kControllers_UI_ChainButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_ChainButton[] = {{"n3", "image"}, {"n2", "graph"}, {"n0", "image"}, {"n1", "image"}};
+const ChildShape kChildren_UI_ClipLoader[] = {{"n29", "image"}, {"icon", "loader"}};
+const ControllerShape kControllers_UI_DrawPanel[] = {{"c1", 3}};
+const ChildShape kChildren_UI_DrawPanel[] = {{"n62", "graph"}, {"img", "UI_mContainer"}, {"top", "UI_PaintBar"}, {"paint", "UI_PaintTool"}, {"n64", "graph"}, {"brush", "image"}, {"insertImage", "UI_InsertImageCom"}};
+const ControllerShape kControllers_UI_MergePanel[] = {{"c1", 2}};
+const ChildShape kChildren_UI_MergePanel[] = {{"n28", "graph"}, {"n29", "image"}, {"actionList", "list"}, {"top", "UI_SimpleBar"}, {"mergeBtn", "UI_GreenBtn"}, {"bg", "graph"}, {"n59", "graph"}, {"confirmBtn", "UI_textBtn"}, {"cancelBtn", "UI_textBtn"}, {"n10", "text"}, {"n64", "graph"}, {"width", "input"}, {"heigh", "input"}, {"n67", "graph"}, {"n11", "text"}, {"n12", "text"}, {"n63", "group"}};
+const ChildShape kChildren_UI_ClippingPanel[] = {{"n28", "graph"}, {"clipLoader", "UI_ClipLoader"}, {"top", "UI_SimpleBar"}, {"mergeBtn", "UI_GreenBtn"}, {"chain_btn", "UI_ChainButton"}, {"ismap", "UI_CheckBtn"}, {"scalex", "UI_NumInput"}, {"n75", "text"}, {"scaley", "UI_NumInput"}, {"n77", "text"}, {"rotate", "UI_DropdownList"}, {"n73", "text"}, {"width", "text"}, {"n89", "text"}, {"heigh", "text"}, {"n91", "text"}};
+const ControllerShape kControllers_UI_SystemItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_SystemItem[] = {{"n15", "graph"}, {"n19", "graph"}, {"title", "text"}, {"content", "text"}, {"n18", "graph"}};
+const ControllerShape kControllers_UI_PassLayerItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_PassLayerItem[] = {{"icon", "loader"}};
+const ControllerShape kControllers_UI_TileSetPanel[] = {{"c1", 3}};
+const ChildShape kChildren_UI_TileSetPanel[] = {{"bg", "loader"}, {"pass_layer_list", "list"}, {"n29", "graph"}, {"tileList", "list"}, {"passBtn", "UI_textBGCheckBtn"}, {"fourBtn", "UI_textBGCheckBtn"}, {"n17", "text"}, {"inputname", "UI_Input"}, {"selectBtn", "UI_OrangeTextBtn"}, {"subBtn", "UI_RedBtn"}, {"addBtn", "UI_GreenBtn"}, {"layerBtn", "UI_textBGCheckBtn"}, {"top", "UI_MoreBar"}};
+const ChildShape kChildren_UI_SystemPanel[] = {{"n1", "graph"}, {"n17", "text"}, {"n12", "text"}, {"roleId", "UI_DropdownList"}, {"tittleName", "UI_Input"}, {"releaseBtn", "UI_OrangeBtn"}, {"packagename", "UI_textBtn"}, {"version", "UI_textBtn"}, {"n37", "graph"}, {"drop", "UI_DropWButton"}, {"droplist", "list"}, {"n42", "text"}, {"list", "list"}, {"show", "list"}, {"n49", "text"}, {"quabtn", "UI_ShortCutBtn"}, {"tribtn", "UI_ShortCutBtn"}, {"dataver", "text"}, {"top", "UI_MoreBar"}, {"n57", "image"}, {"n58", "image"}};
+const ChildShape kChildren_UI_GoodsPanel[] = {{"n1", "graph"}, {"list", "list"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"name", "UI_Input"}, {"useupCheck", "UI_CheckBtn"}, {"descript", "UI_MultiLineInput"}, {"n14", "text"}, {"n15", "text"}, {"n17", "text"}, {"eventid", "UI_DropdownList"}, {"n21", "text"}, {"price", "UI_SliderInput"}, {"n8", "image"}, {"loader", "loader"}, {"n24", "text"}, {"HPPercent", "UI_SliderInput"}, {"n27", "text"}, {"HPCount", "UI_SliderInput"}, {"n33", "text"}, {"upType", "UI_DropdownList"}, {"upCount", "UI_SliderInput"}, {"n36", "text"}, {"audio", "UI_textBGLBtn"}, {"top", "UI_MoreBar"}};
+const ChildShape kChildren_UI_RolePanel[] = {{"n1", "graph"}, {"list", "list"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"career", "UI_DropdownList"}, {"n22", "text"}, {"n24", "text"}, {"n25", "text"}, {"startLevel", "UI_SliderInput"}, {"maxLevel", "UI_SliderInput"}, {"equilist", "list"}, {"n32", "graph"}, {"name", "UI_Input"}, {"descript", "UI_MultiLineInput"}, {"n11", "image"}, {"loader", "loader"}, {"n16", "text"}, {"n17", "text"}, {"n30", "text"}, {"top", "UI_MoreBar"}};
+const ControllerShape kControllers_UI_ComEventPanel[] = {{"c1", 0}, {"c2", 0}};
+const ChildShape kChildren_UI_ComEventPanel[] = {{"n1", "graph"}, {"commandList", "list"}, {"list", "list"}, {"n16", "text"}, {"name", "UI_Input"}, {"n20", "text"}, {"eventTrigger", "UI_DropdownList"}, {"n22", "text"}, {"eventCondition", "UI_textBGLBtn"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"n30", "graph"}, {"MultChange", "UI_ChangeComanndGroup"}, {"top", "UI_MoreBar"}, {"n25", "UI_MaskBtn"}, {"n27", "graph"}, {"optionPop", "list"}, {"dummy", "UI_CommandItem"}, {"n33", "text"}};
+const ChildShape kChildren_UI_IconCheck[] = {{"icon", "loader"}};
+const ChildShape kChildren_UI_Input[] = {{"title", "input"}, {"n4", "graph"}};
+const ChildShape kChildren_UI_MultiLineInput[] = {{"n3", "graph"}, {"title", "input"}};
+const ChildShape kChildren_UI_SliderInput[] = {{"n3", "graph"}, {"title", "input"}, {"n4", "image"}, {"n5", "image"}};
+const ChildShape kChildren_UI_AddSubInput[] = {{"n3", "graph"}, {"subBtn", "UI_IconButton"}, {"addBtn", "UI_IconButton"}, {"title", "input"}};
+const ChildShape kChildren_UI_NumInput[] = {{"title", "input"}, {"n4", "graph"}};
+const ControllerShape kControllers_UI_MoreBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_MoreBtn[] = {{"n5", "image"}, {"n6", "image"}, {"n7", "image"}};
+const ControllerShape kControllers_UI_PlusBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_PlusBtn[] = {{"n17", "image"}, {"n18", "image"}};
+const ControllerShape kControllers_UI_SetButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_SetButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ControllerShape kControllers_UI_DropButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_DropButton[] = {{"n1", "image"}, {"n2", "image"}};
+const ControllerShape kControllers_UI_BackButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_BackButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ControllerShape kControllers_UI_CompleteButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_CompleteButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ControllerShape kControllers_UI_UndoButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_UndoButton[] = {{"n0", "image"}, {"n1", "image"}};
+const ChildShape kChildren_UI_Container1[] = {{"gra", "graph"}};
+const ControllerShape kControllers_UI_PicturePanel[] = {{"c1", 0}, {"c2", 0}};
+const ChildShape kChildren_UI_PicturePanel[] = {{"n27", "graph"}, {"n2", "graph"}, {"n28", "graph"}, {"n18", "list"}, {"top", "UI_TopBar"}, {"waitRadio", "UI_CheckBtn"}, {"eventID", "UI_DropdownList"}, {"scaleLevel", "UI_DropdownList"}, {"n22", "text"}, {"n23", "text"}, {"n26", "text"}, {"n24", "UI_RadioBtn"}, {"slider1", "UI_SliderInput"}, {"slider2", "UI_SliderInput"}, {"slider3", "UI_SliderInput"}, {"slider4", "UI_SliderInput"}, {"slider5", "UI_SliderInput"}, {"n41", "text"}, {"n42", "text"}, {"n43", "text"}, {"n46", "text"}, {"n25", "UI_RadioBtn"}, {"xInput", "UI_Input"}, {"yInput", "UI_Input"}, {"n13", "text"}};
+const ControllerShape kControllers_UI_WideSwitchItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_WideSwitchItem[] = {{"n2", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_BigPlusBtn[] = {{"n8", "image"}, {"n3", "image"}, {"n4", "image"}};
+const ChildShape kChildren_UI_GraphicBtn[] = {{"n21", "graph"}, {"img", "graph"}, {"Graphic", "graph"}, {"title", "text"}};
+const ControllerShape kControllers_UI_AttrPanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_AttrPanel[] = {{"n21", "graph"}, {"top", "UI_TopBar"}, {"hp", "UI_ASCV"}, {"nodrop", "UI_DropdownList"}, {"wdrop", "UI_PointDrop"}, {"rdrop", "UI_DropdownList"}, {"n52", "group"}, {"n32", "UI_TextSwitch"}, {"n33", "UI_TextSwitch"}, {"n34", "UI_TextSwitch"}, {"n39", "UI_TextSwitch"}, {"n47", "UI_TextSwitch"}, {"n55", "UI_TextSwitch"}, {"exp", "UI_ASCV"}, {"lv", "UI_ASCV"}, {"pow", "UI_ASCV"}, {"pdrop", "UI_DropdownList"}, {"n1", "group"}, {"n93", "text"}};
+const ControllerShape kControllers_UI_TextCheckBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_TextCheckBtn[] = {{"title", "text"}, {"n6", "graph"}};
+const ControllerShape kControllers_UI_ASCV[] = {{"c1", 0}};
+const ChildShape kChildren_UI_ASCV[] = {{"valueInput", "UI_SliderInput"}, {"n1", "UI_TRCheckBtn"}, {"valueBtn", "UI_textBGLBtn"}, {"addsub", "UI_TextCheckBtn"}};
+const ControllerShape kControllers_UI_TRCheckBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_TRCheckBtn[] = {{"title", "text"}, {"n6", "graph"}};
+const ControllerShape kControllers_UI_ShortCutBtn[] = {{"c1", 0}};
+const ChildShape kChildren_UI_ShortCutBtn[] = {{"n50", "image"}, {"icon", "loader"}, {"title", "text"}, {"lock", "image"}, {"disable", "image"}};
+const ChildShape kChildren_UI_ShortCutPop[] = {{"n0", "graph"}, {"list", "list"}, {"confirm", "UI_OrangeTextBtn"}, {"freeze", "UI_CheckBtn"}, {"n14", "text"}};
+
+const ClassShape kClasses[] = {
+    {"UI_DropWButton", "DropWButton", "component", UI_DropWButton::URL, false, kControllers_UI_DropWButton, kChildren_UI_DropWButton, {},
+     [] { return static_cast<ui::Object*>(UI_DropWButton::CreateInstance()); }, &Check_UI_DropWButton},
+    {"UI_BBSPopup", "BBSPopup", "component", UI_BBSPopup::URL, false, {}, kChildren_UI_BBSPopup, {},
+     [] { return static_cast<ui::Object*>(UI_BBSPopup::CreateInstance()); }, &Check_UI_BBSPopup},
+    {"UI_AnimaPanel", "AnimaPanel", "component", UI_AnimaPanel::URL, false, {}, kChildren_UI_AnimaPanel, {},
+     [] { return static_cast<ui::Object*>(UI_AnimaPanel::CreateInstance()); }, &Check_UI_AnimaPanel},
+    {"UI_EditAniPanel", "EditAniPanel", "component", UI_EditAniPanel::URL, false, kControllers_UI_EditAniPanel, kChildren_UI_EditAniPanel, {},
+     [] { return static_cast<ui::Object*>(UI_EditAniPanel::CreateInstance()); }, &Check_UI_EditAniPanel},
+    {"UI_AniItem", "AniItem", "button", UI_AniItem::URL, false, kControllers_UI_AniItem, kChildren_UI_AniItem, {},
+     [] { return static_cast<ui::Object*>(UI_AniItem::CreateInstance()); }, &Check_UI_AniItem},
+    {"UI_AnimaBar", "AnimaBar", "component", UI_AnimaBar::URL, false, {}, kChildren_UI_AnimaBar, {},
+     [] { return static_cast<ui::Object*>(UI_AnimaBar::CreateInstance()); }, &Check_UI_AnimaBar},
+    {"UI_AniSetPanel", "AniSetPanel", "component", UI_AniSetPanel::URL, false, {}, kChildren_UI_AniSetPanel, {},
+     [] { return static_cast<ui::Object*>(UI_AniSetPanel::CreateInstance()); }, &Check_UI_AniSetPanel},
+    {"UI_ExpItem", "ExpItem", "component", UI_ExpItem::URL, false, {}, kChildren_UI_ExpItem, {},
+     [] { return static_cast<ui::Object*>(UI_ExpItem::CreateInstance()); }, &Check_UI_ExpItem},
+    {"UI_SkillEditPop", "SkillEditPop", "component", UI_SkillEditPop::URL, false, {}, kChildren_UI_SkillEditPop, {},
+     [] { return static_cast<ui::Object*>(UI_SkillEditPop::CreateInstance()); }, &Check_UI_SkillEditPop},
+    {"UI_CanEquiIten", "CanEquiIten", "button", UI_CanEquiIten::URL, false, kControllers_UI_CanEquiIten, kChildren_UI_CanEquiIten, {},
+     [] { return static_cast<ui::Object*>(UI_CanEquiIten::CreateInstance()); }, &Check_UI_CanEquiIten},
+    {"UI_DropStuffPop", "DropStuffPop", "component", UI_DropStuffPop::URL, false, {}, kChildren_UI_DropStuffPop, {},
+     [] { return static_cast<ui::Object*>(UI_DropStuffPop::CreateInstance()); }, &Check_UI_DropStuffPop},
+    {"UI_SEquiPop", "SEquiPop", "component", UI_SEquiPop::URL, false, kControllers_UI_SEquiPop, kChildren_UI_SEquiPop, {},
+     [] { return static_cast<ui::Object*>(UI_SEquiPop::CreateInstance()); }, &Check_UI_SEquiPop},
+    {"UI_SEquiItem", "SEquiItem", "button", UI_SEquiItem::URL, false, kControllers_UI_SEquiItem, kChildren_UI_SEquiItem, {},
+     [] { return static_cast<ui::Object*>(UI_SEquiItem::CreateInstance()); }, &Check_UI_SEquiItem},
+    {"UI_EquiPop", "EquiPop", "component", UI_EquiPop::URL, false, {}, kChildren_UI_EquiPop, {},
+     [] { return static_cast<ui::Object*>(UI_EquiPop::CreateInstance()); }, &Check_UI_EquiPop},
+    {"UI_Component2", "Component2", "component", UI_Component2::URL, false, kControllers_UI_Component2, kChildren_UI_Component2, {},
+     [] { return static_cast<ui::Object*>(UI_Component2::CreateInstance()); }, &Check_UI_Component2},
+    {"UI_DecidePanel", "DecidePanel", "component", UI_DecidePanel::URL, false, kControllers_UI_DecidePanel, kChildren_UI_DecidePanel, {},
+     [] { return static_cast<ui::Object*>(UI_DecidePanel::CreateInstance()); }, &Check_UI_DecidePanel},
+    {"UI_Component3", "Component3", "component", UI_Component3::URL, false, kControllers_UI_Component3, kChildren_UI_Component3, {},
+     [] { return static_cast<ui::Object*>(UI_Component3::CreateInstance()); }, &Check_UI_Component3},
+    {"UI_Component4", "Component4", "component", UI_Component4::URL, false, {}, kChildren_UI_Component4, {},
+     [] { return static_cast<ui::Object*>(UI_Component4::CreateInstance()); }, &Check_UI_Component4},
+    {"UI_ShopPanel", "ShopPanel", "component", UI_ShopPanel::URL, false, kControllers_UI_ShopPanel, kChildren_UI_ShopPanel, {},
+     [] { return static_cast<ui::Object*>(UI_ShopPanel::CreateInstance()); }, &Check_UI_ShopPanel},
+    {"UI_ShopItem", "ShopItem", "button", UI_ShopItem::URL, false, kControllers_UI_ShopItem, kChildren_UI_ShopItem, {},
+     [] { return static_cast<ui::Object*>(UI_ShopItem::CreateInstance()); }, &Check_UI_ShopItem},
+    {"UI_ShopPop", "ShopPop", "component", UI_ShopPop::URL, false, {}, kChildren_UI_ShopPop, {},
+     [] { return static_cast<ui::Object*>(UI_ShopPop::CreateInstance()); }, &Check_UI_ShopPop},
+    {"UI_JumpPanel", "JumpPanel", "component", UI_JumpPanel::URL, false, kControllers_UI_JumpPanel, kChildren_UI_JumpPanel, {},
+     [] { return static_cast<ui::Object*>(UI_JumpPanel::CreateInstance()); }, &Check_UI_JumpPanel},
+    {"UI_MovePop", "MovePop", "component", UI_MovePop::URL, false, {}, kChildren_UI_MovePop, {},
+     [] { return static_cast<ui::Object*>(UI_MovePop::CreateInstance()); }, &Check_UI_MovePop},
+    {"UI_EventHandle", "EventHandle", "button", UI_EventHandle::URL, false, kControllers_UI_EventHandle, kChildren_UI_EventHandle, {},
+     [] { return static_cast<ui::Object*>(UI_EventHandle::CreateInstance()); }, &Check_UI_EventHandle},
+    {"UI_net", "net", "component", UI_net::URL, false, {}, kChildren_UI_net, {},
+     [] { return static_cast<ui::Object*>(UI_net::CreateInstance()); }, &Check_UI_net},
+    {"UI_BigCmdPopItem", "BigCmdPopItem", "button", UI_BigCmdPopItem::URL, false, kControllers_UI_BigCmdPopItem, kChildren_UI_BigCmdPopItem, {},
+     [] { return static_cast<ui::Object*>(UI_BigCmdPopItem::CreateInstance()); }, &Check_UI_BigCmdPopItem},
+    {"UI_RingtextBtn", "RingtextBtn", "button", UI_RingtextBtn::URL, false, kControllers_UI_RingtextBtn, kChildren_UI_RingtextBtn, {},
+     [] { return static_cast<ui::Object*>(UI_RingtextBtn::CreateInstance()); }, &Check_UI_RingtextBtn},
+    {"UI_CareerPanel", "CareerPanel", "component", UI_CareerPanel::URL, false, {}, kChildren_UI_CareerPanel, {},
+     [] { return static_cast<ui::Object*>(UI_CareerPanel::CreateInstance()); }, &Check_UI_CareerPanel},
+    {"UI_AbilityPopup", "AbilityPopup", "component", UI_AbilityPopup::URL, false, kControllers_UI_AbilityPopup, kChildren_UI_AbilityPopup, {},
+     [] { return static_cast<ui::Object*>(UI_AbilityPopup::CreateInstance()); }, &Check_UI_AbilityPopup},
+    {"UI_TagTitle", "TagTitle", "button", UI_TagTitle::URL, false, kControllers_UI_TagTitle, kChildren_UI_TagTitle, {},
+     [] { return static_cast<ui::Object*>(UI_TagTitle::CreateInstance()); }, &Check_UI_TagTitle},
+    {"UI_ExpPopup", "ExpPopup", "component", UI_ExpPopup::URL, false, kControllers_UI_ExpPopup, kChildren_UI_ExpPopup, {},
+     [] { return static_cast<ui::Object*>(UI_ExpPopup::CreateInstance()); }, &Check_UI_ExpPopup},
+    {"UI_ArmorPanel", "ArmorPanel", "component", UI_ArmorPanel::URL, false, {}, kChildren_UI_ArmorPanel, {},
+     [] { return static_cast<ui::Object*>(UI_ArmorPanel::CreateInstance()); }, &Check_UI_ArmorPanel},
+    {"UI_EnemyPanel", "EnemyPanel", "component", UI_EnemyPanel::URL, false, {}, kChildren_UI_EnemyPanel, {},
+     [] { return static_cast<ui::Object*>(UI_EnemyPanel::CreateInstance()); }, &Check_UI_EnemyPanel},
+    {"UI_EquipmentItem", "EquipmentItem", "button", UI_EquipmentItem::URL, false, kControllers_UI_EquipmentItem, kChildren_UI_EquipmentItem, {},
+     [] { return static_cast<ui::Object*>(UI_EquipmentItem::CreateInstance()); }, &Check_UI_EquipmentItem},
+    {"UI_WeaponPanel", "WeaponPanel", "component", UI_WeaponPanel::URL, false, {}, kChildren_UI_WeaponPanel, {},
+     [] { return static_cast<ui::Object*>(UI_WeaponPanel::CreateInstance()); }, &Check_UI_WeaponPanel},
+    {"UI_SyCheckBtn", "SyCheckBtn", "button", UI_SyCheckBtn::URL, false, kControllers_UI_SyCheckBtn, kChildren_UI_SyCheckBtn, {},
+     [] { return static_cast<ui::Object*>(UI_SyCheckBtn::CreateInstance()); }, &Check_UI_SyCheckBtn},
+    {"UI_SelectIconPanel", "SelectIconPanel", "component", UI_SelectIconPanel::URL, false, {}, kChildren_UI_SelectIconPanel, {},
+     [] { return static_cast<ui::Object*>(UI_SelectIconPanel::CreateInstance()); }, &Check_UI_SelectIconPanel},
+    {"UI_LoaderCom", "LoaderCom", "component", UI_LoaderCom::URL, false, {}, kChildren_UI_LoaderCom, {},
+     [] { return static_cast<ui::Object*>(UI_LoaderCom::CreateInstance()); }, &Check_UI_LoaderCom},
+    {"UI_Container", "Container", "button", UI_Container::URL, false, {}, kChildren_UI_Container, {},
+     [] { return static_cast<ui::Object*>(UI_Container::CreateInstance()); }, &Check_UI_Container},
+    {"UI_JumpMove", "JumpMove", "component", UI_JumpMove::URL, false, {}, kChildren_UI_JumpMove, {},
+     [] { return static_cast<ui::Object*>(UI_JumpMove::CreateInstance()); }, &Check_UI_JumpMove},
+    {"UI_VariablePanel", "VariablePanel", "component", UI_VariablePanel::URL, false, kControllers_UI_VariablePanel, kChildren_UI_VariablePanel, {},
+     [] { return static_cast<ui::Object*>(UI_VariablePanel::CreateInstance()); }, &Check_UI_VariablePanel},
+    {"UI_Component1", "Component1", "component", UI_Component1::URL, false, kControllers_UI_Component1, kChildren_UI_Component1, {},
+     [] { return static_cast<ui::Object*>(UI_Component1::CreateInstance()); }, &Check_UI_Component1},
+    {"UI_PointDrop", "PointDrop", "combobox", UI_PointDrop::URL, false, kControllers_UI_PointDrop, kChildren_UI_PointDrop, {},
+     [] { return static_cast<ui::Object*>(UI_PointDrop::CreateInstance()); }, &Check_UI_PointDrop},
+    {"UI_BGList_item", "BGList_item", "button", UI_BGList_item::URL, false, kControllers_UI_BGList_item, kChildren_UI_BGList_item, {},
+     [] { return static_cast<ui::Object*>(UI_BGList_item::CreateInstance()); }, &Check_UI_BGList_item},
+    {"UI_BGList_popup", "BGList_popup", "component", UI_BGList_popup::URL, false, {}, kChildren_UI_BGList_popup, {},
+     [] { return static_cast<ui::Object*>(UI_BGList_popup::CreateInstance()); }, &Check_UI_BGList_popup},
+    {"UI_RunButton", "RunButton", "button", UI_RunButton::URL, false, kControllers_UI_RunButton, kChildren_UI_RunButton, {},
+     [] { return static_cast<ui::Object*>(UI_RunButton::CreateInstance()); }, &Check_UI_RunButton},
+    {"UI_InsertButton", "InsertButton", "button", UI_InsertButton::URL, false, kControllers_UI_InsertButton, kChildren_UI_InsertButton, {},
+     [] { return static_cast<ui::Object*>(UI_InsertButton::CreateInstance()); }, &Check_UI_InsertButton},
+    {"UI_ClearnButton", "ClearnButton", "button", UI_ClearnButton::URL, false, kControllers_UI_ClearnButton, kChildren_UI_ClearnButton, {},
+     [] { return static_cast<ui::Object*>(UI_ClearnButton::CreateInstance()); }, &Check_UI_ClearnButton},
+    {"UI_TrashButton", "TrashButton", "button", UI_TrashButton::URL, false, kControllers_UI_TrashButton, kChildren_UI_TrashButton, {},
+     [] { return static_cast<ui::Object*>(UI_TrashButton::CreateInstance()); }, &Check_UI_TrashButton},
+    {"UI_Slider", "Slider", "slider", UI_Slider::URL, false, {}, kChildren_UI_Slider, {},
+     [] { return static_cast<ui::Object*>(UI_Slider::CreateInstance()); }, &Check_UI_Slider},
+    {"UI_Slider_grip", "Slider_grip", "button", UI_Slider_grip::URL, false, kControllers_UI_Slider_grip, kChildren_UI_Slider_grip, {},
+     [] { return static_cast<ui::Object*>(UI_Slider_grip::CreateInstance()); }, &Check_UI_Slider_grip},
+    {"UI_textBtn", "textBtn", "button", UI_textBtn::URL, false, kControllers_UI_textBtn, kChildren_UI_textBtn, {},
+     [] { return static_cast<ui::Object*>(UI_textBtn::CreateInstance()); }, &Check_UI_textBtn},
+    {"UI_textBGBtn", "textBGBtn", "button", UI_textBGBtn::URL, false, {}, kChildren_UI_textBGBtn, {},
+     [] { return static_cast<ui::Object*>(UI_textBGBtn::CreateInstance()); }, &Check_UI_textBGBtn},
+    {"UI_textBGLBtn", "textBGLBtn", "button", UI_textBGLBtn::URL, false, {}, kChildren_UI_textBGLBtn, {},
+     [] { return static_cast<ui::Object*>(UI_textBGLBtn::CreateInstance()); }, &Check_UI_textBGLBtn},
+    {"UI_GreenBtn", "GreenBtn", "button", UI_GreenBtn::URL, false, kControllers_UI_GreenBtn, kChildren_UI_GreenBtn, {},
+     [] { return static_cast<ui::Object*>(UI_GreenBtn::CreateInstance()); }, &Check_UI_GreenBtn},
+    {"UI_TextSwitch", "TextSwitch", "button", UI_TextSwitch::URL, false, kControllers_UI_TextSwitch, kChildren_UI_TextSwitch, {},
+     [] { return static_cast<ui::Object*>(UI_TextSwitch::CreateInstance()); }, &Check_UI_TextSwitch},
+    {"UI_RedBtn", "RedBtn", "button", UI_RedBtn::URL, false, kControllers_UI_RedBtn, kChildren_UI_RedBtn, {},
+     [] { return static_cast<ui::Object*>(UI_RedBtn::CreateInstance()); }, &Check_UI_RedBtn},
+    {"UI_OrangeBtn", "OrangeBtn", "button", UI_OrangeBtn::URL, false, kControllers_UI_OrangeBtn, kChildren_UI_OrangeBtn, {},
+     [] { return static_cast<ui::Object*>(UI_OrangeBtn::CreateInstance()); }, &Check_UI_OrangeBtn},
+    {"UI_textBGCheckBtn", "textBGCheckBtn", "button", UI_textBGCheckBtn::URL, false, kControllers_UI_textBGCheckBtn, kChildren_UI_textBGCheckBtn, {},
+     [] { return static_cast<ui::Object*>(UI_textBGCheckBtn::CreateInstance()); }, &Check_UI_textBGCheckBtn},
+    {"UI_textLBtn", "textLBtn", "button", UI_textLBtn::URL, false, kControllers_UI_textLBtn, kChildren_UI_textLBtn, {},
+     [] { return static_cast<ui::Object*>(UI_textLBtn::CreateInstance()); }, &Check_UI_textLBtn},
+    {"UI_OrangeTextBtn", "OrangeTextBtn", "button", UI_OrangeTextBtn::URL, false, kControllers_UI_OrangeTextBtn, kChildren_UI_OrangeTextBtn, {},
+     [] { return static_cast<ui::Object*>(UI_OrangeTextBtn::CreateInstance()); }, &Check_UI_OrangeTextBtn},
+    {"UI_WhiteBGBtn", "WhiteBGBtn", "button", UI_WhiteBGBtn::URL, false, kControllers_UI_WhiteBGBtn, kChildren_UI_WhiteBGBtn, {},
+     [] { return static_cast<ui::Object*>(UI_WhiteBGBtn::CreateInstance()); }, &Check_UI_WhiteBGBtn},
+    {"UI_TopBar", "TopBar", "component", UI_TopBar::URL, false, {}, kChildren_UI_TopBar, {},
+     [] { return static_cast<ui::Object*>(UI_TopBar::CreateInstance()); }, &Check_UI_TopBar},
+    {"UI_CreateBar", "CreateBar", "component", UI_CreateBar::URL, false, {}, kChildren_UI_CreateBar, {},
+     [] { return static_cast<ui::Object*>(UI_CreateBar::CreateInstance()); }, &Check_UI_CreateBar},
+    {"UI_EditorBar", "EditorBar", "component", UI_EditorBar::URL, false, kControllers_UI_EditorBar, kChildren_UI_EditorBar, {},
+     [] { return static_cast<ui::Object*>(UI_EditorBar::CreateInstance()); }, &Check_UI_EditorBar},
+    {"UI_DropdownList", "DropdownList", "combobox", UI_DropdownList::URL, false, kControllers_UI_DropdownList, kChildren_UI_DropdownList, {},
+     [] { return static_cast<ui::Object*>(UI_DropdownList::CreateInstance()); }, &Check_UI_DropdownList},
+    {"UI_MoreBar", "MoreBar", "component", UI_MoreBar::URL, false, kControllers_UI_MoreBar, kChildren_UI_MoreBar, {},
+     [] { return static_cast<ui::Object*>(UI_MoreBar::CreateInstance()); }, &Check_UI_MoreBar},
+    {"UI_MaskBtn", "MaskBtn", "button", UI_MaskBtn::URL, false, {}, kChildren_UI_MaskBtn, {},
+     [] { return static_cast<ui::Object*>(UI_MaskBtn::CreateInstance()); }, &Check_UI_MaskBtn},
+    {"UI_PopupSetting_item", "PopupSetting_item", "button", UI_PopupSetting_item::URL, false, kControllers_UI_PopupSetting_item, kChildren_UI_PopupSetting_item, {},
+     [] { return static_cast<ui::Object*>(UI_PopupSetting_item::CreateInstance()); }, &Check_UI_PopupSetting_item},
+    {"UI_FirstBar", "FirstBar", "component", UI_FirstBar::URL, false, {}, kChildren_UI_FirstBar, {},
+     [] { return static_cast<ui::Object*>(UI_FirstBar::CreateInstance()); }, &Check_UI_FirstBar},
+    {"UI_SimpleBar", "SimpleBar", "component", UI_SimpleBar::URL, false, {}, kChildren_UI_SimpleBar, {},
+     [] { return static_cast<ui::Object*>(UI_SimpleBar::CreateInstance()); }, &Check_UI_SimpleBar},
+    {"UI_EventBar", "EventBar", "component", UI_EventBar::URL, false, {}, kChildren_UI_EventBar, {},
+     [] { return static_cast<ui::Object*>(UI_EventBar::CreateInstance()); }, &Check_UI_EventBar},
+    {"UI_PaintBar", "PaintBar", "component", UI_PaintBar::URL, false, {}, kChildren_UI_PaintBar, {},
+     [] { return static_cast<ui::Object*>(UI_PaintBar::CreateInstance()); }, &Check_UI_PaintBar},
+    {"UI_FileBar", "FileBar", "component", UI_FileBar::URL, false, {}, kChildren_UI_FileBar, {},
+     [] { return static_cast<ui::Object*>(UI_FileBar::CreateInstance()); }, &Check_UI_FileBar},
+    {"UI_CheckBtn", "CheckBtn", "button", UI_CheckBtn::URL, false, kControllers_UI_CheckBtn, kChildren_UI_CheckBtn, {},
+     [] { return static_cast<ui::Object*>(UI_CheckBtn::CreateInstance()); }, &Check_UI_CheckBtn},
+    {"UI_RadioBtn", "RadioBtn", "button", UI_RadioBtn::URL, false, kControllers_UI_RadioBtn, kChildren_UI_RadioBtn, {},
+     [] { return static_cast<ui::Object*>(UI_RadioBtn::CreateInstance()); }, &Check_UI_RadioBtn},
+    {"UI_NormalSwitch", "NormalSwitch", "button", UI_NormalSwitch::URL, false, kControllers_UI_NormalSwitch, kChildren_UI_NormalSwitch, {},
+     [] { return static_cast<ui::Object*>(UI_NormalSwitch::CreateInstance()); }, &Check_UI_NormalSwitch},
+    {"UI_PlayBtn", "PlayBtn", "button", UI_PlayBtn::URL, false, kControllers_UI_PlayBtn, kChildren_UI_PlayBtn, {},
+     [] { return static_cast<ui::Object*>(UI_PlayBtn::CreateInstance()); }, &Check_UI_PlayBtn},
+    {"UI_HandleBtn", "HandleBtn", "button", UI_HandleBtn::URL, false, kControllers_UI_HandleBtn, kChildren_UI_HandleBtn, {},
+     [] { return static_cast<ui::Object*>(UI_HandleBtn::CreateInstance()); }, &Check_UI_HandleBtn},
+    {"UI_selectBtn", "selectBtn", "button", UI_selectBtn::URL, false, kControllers_UI_selectBtn, kChildren_UI_selectBtn, {},
+     [] { return static_cast<ui::Object*>(UI_selectBtn::CreateInstance()); }, &Check_UI_selectBtn},
+    {"UI_ProgressBar", "ProgressBar", "progressbar", UI_ProgressBar::URL, false, {}, kChildren_UI_ProgressBar, {},
+     [] { return static_cast<ui::Object*>(UI_ProgressBar::CreateInstance()); }, &Check_UI_ProgressBar},
+    {"UI_OptionItem", "OptionItem", "button", UI_OptionItem::URL, false, {}, kChildren_UI_OptionItem, {},
+     [] { return static_cast<ui::Object*>(UI_OptionItem::CreateInstance()); }, &Check_UI_OptionItem},
+    {"UI_DialogSwitch", "DialogSwitch", "button", UI_DialogSwitch::URL, false, kControllers_UI_DialogSwitch, kChildren_UI_DialogSwitch, {},
+     [] { return static_cast<ui::Object*>(UI_DialogSwitch::CreateInstance()); }, &Check_UI_DialogSwitch},
+    {"UI_ImageSwitchItem", "ImageSwitchItem", "button", UI_ImageSwitchItem::URL, false, kControllers_UI_ImageSwitchItem, kChildren_UI_ImageSwitchItem, {},
+     [] { return static_cast<ui::Object*>(UI_ImageSwitchItem::CreateInstance()); }, &Check_UI_ImageSwitchItem},
+    {"UI_MoveItem", "MoveItem", "button", UI_MoveItem::URL, false, kControllers_UI_MoveItem, kChildren_UI_MoveItem, {},
+     [] { return static_cast<ui::Object*>(UI_MoveItem::CreateInstance()); }, &Check_UI_MoveItem},
+    {"UI_MoveIcon", "MoveIcon", "button", UI_MoveIcon::URL, false, {}, kChildren_UI_MoveIcon, {},
+     [] { return static_cast<ui::Object*>(UI_MoveIcon::CreateInstance()); }, &Check_UI_MoveIcon},
+    {"UI_DialogPanel", "DialogPanel", "component", UI_DialogPanel::URL, false, kControllers_UI_DialogPanel, kChildren_UI_DialogPanel, {},
+     [] { return static_cast<ui::Object*>(UI_DialogPanel::CreateInstance()); }, &Check_UI_DialogPanel},
+    {"UI_ImagePanel", "ImagePanel", "component", UI_ImagePanel::URL, false, kControllers_UI_ImagePanel, kChildren_UI_ImagePanel, {},
+     [] { return static_cast<ui::Object*>(UI_ImagePanel::CreateInstance()); }, &Check_UI_ImagePanel},
+    {"UI_MovePanel", "MovePanel", "component", UI_MovePanel::URL, false, kControllers_UI_MovePanel, kChildren_UI_MovePanel, {},
+     [] { return static_cast<ui::Object*>(UI_MovePanel::CreateInstance()); }, &Check_UI_MovePanel},
+    {"UI_AudioPanel", "AudioPanel", "component", UI_AudioPanel::URL, false, kControllers_UI_AudioPanel, kChildren_UI_AudioPanel, {},
+     [] { return static_cast<ui::Object*>(UI_AudioPanel::CreateInstance()); }, &Check_UI_AudioPanel},
+    {"UI_SleepPanel", "SleepPanel", "component", UI_SleepPanel::URL, false, kControllers_UI_SleepPanel, kChildren_UI_SleepPanel, {},
+     [] { return static_cast<ui::Object*>(UI_SleepPanel::CreateInstance()); }, &Check_UI_SleepPanel},
+    {"UI_OptionPanel", "OptionPanel", "component", UI_OptionPanel::URL, false, {}, kChildren_UI_OptionPanel, {},
+     [] { return static_cast<ui::Object*>(UI_OptionPanel::CreateInstance()); }, &Check_UI_OptionPanel},
+    {"UI_OrangeTitleItem", "OrangeTitleItem", "button", UI_OrangeTitleItem::URL, false, kControllers_UI_OrangeTitleItem, kChildren_UI_OrangeTitleItem, {},
+     [] { return static_cast<ui::Object*>(UI_OrangeTitleItem::CreateInstance()); }, &Check_UI_OrangeTitleItem},
+    {"UI_SysEvnPanel", "SysEvnPanel", "component", UI_SysEvnPanel::URL, false, {}, kChildren_UI_SysEvnPanel, {},
+     [] { return static_cast<ui::Object*>(UI_SysEvnPanel::CreateInstance()); }, &Check_UI_SysEvnPanel},
+    {"UI_ValueItem", "ValueItem", "button", UI_ValueItem::URL, false, kControllers_UI_ValueItem, kChildren_UI_ValueItem, {},
+     [] { return static_cast<ui::Object*>(UI_ValueItem::CreateInstance()); }, &Check_UI_ValueItem},
+    {"UI_SelectImgItem", "SelectImgItem", "button", UI_SelectImgItem::URL, false, kControllers_UI_SelectImgItem, kChildren_UI_SelectImgItem, {},
+     [] { return static_cast<ui::Object*>(UI_SelectImgItem::CreateInstance()); }, &Check_UI_SelectImgItem},
+    {"UI_PaintButton", "PaintButton", "button", UI_PaintButton::URL, false, kControllers_UI_PaintButton, kChildren_UI_PaintButton, {},
+     [] { return static_cast<ui::Object*>(UI_PaintButton::CreateInstance()); }, &Check_UI_PaintButton},
+    {"UI_SelectFileItemS", "SelectFileItemS", "button", UI_SelectFileItemS::URL, false, kControllers_UI_SelectFileItemS, kChildren_UI_SelectFileItemS, {},
+     [] { return static_cast<ui::Object*>(UI_SelectFileItemS::CreateInstance()); }, &Check_UI_SelectFileItemS},
+    {"UI_DialogPopup", "DialogPopup", "component", UI_DialogPopup::URL, false, {}, kChildren_UI_DialogPopup, {},
+     [] { return static_cast<ui::Object*>(UI_DialogPopup::CreateInstance()); }, &Check_UI_DialogPopup},
+    {"UI_InputDialog", "InputDialog", "component", UI_InputDialog::URL, false, {}, kChildren_UI_InputDialog, {},
+     [] { return static_cast<ui::Object*>(UI_InputDialog::CreateInstance()); }, &Check_UI_InputDialog},
+    {"UI_ProgressPopup", "ProgressPopup", "component", UI_ProgressPopup::URL, false, {}, kChildren_UI_ProgressPopup, {},
+     [] { return static_cast<ui::Object*>(UI_ProgressPopup::CreateInstance()); }, &Check_UI_ProgressPopup},
+    {"UI_SelectChar", "SelectChar", "component", UI_SelectChar::URL, false, {}, kChildren_UI_SelectChar, {},
+     [] { return static_cast<ui::Object*>(UI_SelectChar::CreateInstance()); }, &Check_UI_SelectChar},
+    {"UI_WaitPopup", "WaitPopup", "component", UI_WaitPopup::URL, false, {}, kChildren_UI_WaitPopup, {},
+     [] { return static_cast<ui::Object*>(UI_WaitPopup::CreateInstance()); }, &Check_UI_WaitPopup},
+    {"UI_WaitSlider", "WaitSlider", "component", UI_WaitSlider::URL, false, {}, kChildren_UI_WaitSlider, kTransitions_UI_WaitSlider,
+     [] { return static_cast<ui::Object*>(UI_WaitSlider::CreateInstance()); }, &Check_UI_WaitSlider},
+    {"UI_ValuePanel", "ValuePanel", "component", UI_ValuePanel::URL, false, {}, kChildren_UI_ValuePanel, {},
+     [] { return static_cast<ui::Object*>(UI_ValuePanel::CreateInstance()); }, &Check_UI_ValuePanel},
+    {"UI_Popup", "Popup", "component", UI_Popup::URL, false, {}, kChildren_UI_Popup, {},
+     [] { return static_cast<ui::Object*>(UI_Popup::CreateInstance()); }, &Check_UI_Popup},
+    {"UI_SelectImagePanel", "SelectImagePanel", "component", UI_SelectImagePanel::URL, false, {}, kChildren_UI_SelectImagePanel, {},
+     [] { return static_cast<ui::Object*>(UI_SelectImagePanel::CreateInstance()); }, &Check_UI_SelectImagePanel},
+    {"UI_CharacterPanel", "CharacterPanel", "component", UI_CharacterPanel::URL, false, {}, kChildren_UI_CharacterPanel, {},
+     [] { return static_cast<ui::Object*>(UI_CharacterPanel::CreateInstance()); }, &Check_UI_CharacterPanel},
+    {"UI_CommandItem", "CommandItem", "button", UI_CommandItem::URL, false, kControllers_UI_CommandItem, kChildren_UI_CommandItem, {},
+     [] { return static_cast<ui::Object*>(UI_CommandItem::CreateInstance()); }, &Check_UI_CommandItem},
+    {"UI_CommandOptionPop", "CommandOptionPop", "component", UI_CommandOptionPop::URL, false, {}, kChildren_UI_CommandOptionPop, {},
+     [] { return static_cast<ui::Object*>(UI_CommandOptionPop::CreateInstance()); }, &Check_UI_CommandOptionPop},
+    {"UI_AppearPop", "AppearPop", "component", UI_AppearPop::URL, false, {}, kChildren_UI_AppearPop, {},
+     [] { return static_cast<ui::Object*>(UI_AppearPop::CreateInstance()); }, &Check_UI_AppearPop},
+    {"UI_DoEventPop", "DoEventPop", "component", UI_DoEventPop::URL, false, kControllers_UI_DoEventPop, kChildren_UI_DoEventPop, {},
+     [] { return static_cast<ui::Object*>(UI_DoEventPop::CreateInstance()); }, &Check_UI_DoEventPop},
+    {"UI_EventPage", "EventPage", "component", UI_EventPage::URL, false, {}, kChildren_UI_EventPage, {},
+     [] { return static_cast<ui::Object*>(UI_EventPage::CreateInstance()); }, &Check_UI_EventPage},
+    {"UI_EventPageItem", "EventPageItem", "button", UI_EventPageItem::URL, false, kControllers_UI_EventPageItem, kChildren_UI_EventPageItem, {},
+     [] { return static_cast<ui::Object*>(UI_EventPageItem::CreateInstance()); }, &Check_UI_EventPageItem},
+    {"UI_MorePop", "MorePop", "component", UI_MorePop::URL, false, {}, kChildren_UI_MorePop, {},
+     [] { return static_cast<ui::Object*>(UI_MorePop::CreateInstance()); }, &Check_UI_MorePop},
+    {"UI_ChangeDownButton", "ChangeDownButton", "button", UI_ChangeDownButton::URL, false, kControllers_UI_ChangeDownButton, kChildren_UI_ChangeDownButton, {},
+     [] { return static_cast<ui::Object*>(UI_ChangeDownButton::CreateInstance()); }, &Check_UI_ChangeDownButton},
+    {"UI_ChangeUpButton", "ChangeUpButton", "button", UI_ChangeUpButton::URL, false, kControllers_UI_ChangeUpButton, kChildren_UI_ChangeUpButton, {},
+     [] { return static_cast<ui::Object*>(UI_ChangeUpButton::CreateInstance()); }, &Check_UI_ChangeUpButton},
+    {"UI_MultiSelUpButton", "MultiSelUpButton", "button", UI_MultiSelUpButton::URL, false, kControllers_UI_MultiSelUpButton, kChildren_UI_MultiSelUpButton, {},
+     [] { return static_cast<ui::Object*>(UI_MultiSelUpButton::CreateInstance()); }, &Check_UI_MultiSelUpButton},
+    {"UI_MultiSelDownButton", "MultiSelDownButton", "button", UI_MultiSelDownButton::URL, false, kControllers_UI_MultiSelDownButton, kChildren_UI_MultiSelDownButton, {},
+     [] { return static_cast<ui::Object*>(UI_MultiSelDownButton::CreateInstance()); }, &Check_UI_MultiSelDownButton},
+    {"UI_ChangeComanndGroup", "ChangeComanndGroup", "component", UI_ChangeComanndGroup::URL, false, kControllers_UI_ChangeComanndGroup, kChildren_UI_ChangeComanndGroup, {},
+     [] { return static_cast<ui::Object*>(UI_ChangeComanndGroup::CreateInstance()); }, &Check_UI_ChangeComanndGroup},
+    {"UI_Tileset", "Tileset", "button", UI_Tileset::URL, false, {}, kChildren_UI_Tileset, {},
+     [] { return static_cast<ui::Object*>(UI_Tileset::CreateInstance()); }, &Check_UI_Tileset},
+    {"UI_MapInfoItem", "MapInfoItem", "button", UI_MapInfoItem::URL, false, kControllers_UI_MapInfoItem, kChildren_UI_MapInfoItem, {},
+     [] { return static_cast<ui::Object*>(UI_MapInfoItem::CreateInstance()); }, &Check_UI_MapInfoItem},
+    {"UI_ProjectListItem", "ProjectListItem", "button", UI_ProjectListItem::URL, false, kControllers_UI_ProjectListItem, kChildren_UI_ProjectListItem, {},
+     [] { return static_cast<ui::Object*>(UI_ProjectListItem::CreateInstance()); }, &Check_UI_ProjectListItem},
+    {"UI_LongButton", "LongButton", "button", UI_LongButton::URL, false, kControllers_UI_LongButton, kChildren_UI_LongButton, {},
+     [] { return static_cast<ui::Object*>(UI_LongButton::CreateInstance()); }, &Check_UI_LongButton},
+    {"UI_MapListPanel", "MapListPanel", "component", UI_MapListPanel::URL, false, kControllers_UI_MapListPanel, kChildren_UI_MapListPanel, {},
+     [] { return static_cast<ui::Object*>(UI_MapListPanel::CreateInstance()); }, &Check_UI_MapListPanel},
+    {"UI_CreatePanel", "CreatePanel", "component", UI_CreatePanel::URL, false, {}, kChildren_UI_CreatePanel, {},
+     [] { return static_cast<ui::Object*>(UI_CreatePanel::CreateInstance()); }, &Check_UI_CreatePanel},
+    {"UI_MapEditPanel", "MapEditPanel", "component", UI_MapEditPanel::URL, false, kControllers_UI_MapEditPanel, kChildren_UI_MapEditPanel, kTransitions_UI_MapEditPanel,
+     [] { return static_cast<ui::Object*>(UI_MapEditPanel::CreateInstance()); }, &Check_UI_MapEditPanel},
+    {"UI_EventPanel", "EventPanel", "component", UI_EventPanel::URL, false, kControllers_UI_EventPanel, kChildren_UI_EventPanel, {},
+     [] { return static_cast<ui::Object*>(UI_EventPanel::CreateInstance()); }, &Check_UI_EventPanel},
+    {"UI_CreateProject", "CreateProject", "component", UI_CreateProject::URL, false, {}, kChildren_UI_CreateProject, {},
+     [] { return static_cast<ui::Object*>(UI_CreateProject::CreateInstance()); }, &Check_UI_CreateProject},
+    {"UI_ProjectList", "ProjectList", "component", UI_ProjectList::URL, false, kControllers_UI_ProjectList, kChildren_UI_ProjectList, {},
+     [] { return static_cast<ui::Object*>(UI_ProjectList::CreateInstance()); }, &Check_UI_ProjectList},
+    {"UI_SettingPanel", "SettingPanel", "component", UI_SettingPanel::URL, false, {}, kChildren_UI_SettingPanel, {},
+     [] { return static_cast<ui::Object*>(UI_SettingPanel::CreateInstance()); }, &Check_UI_SettingPanel},
+    {"UI_PaintTool", "PaintTool", "component", UI_PaintTool::URL, false, kControllers_UI_PaintTool, kChildren_UI_PaintTool, {},
+     [] { return static_cast<ui::Object*>(UI_PaintTool::CreateInstance()); }, &Check_UI_PaintTool},
+    {"UI_ColorButton", "ColorButton", "button", UI_ColorButton::URL, false, kControllers_UI_ColorButton, kChildren_UI_ColorButton, {},
+     [] { return static_cast<ui::Object*>(UI_ColorButton::CreateInstance()); }, &Check_UI_ColorButton},
+    {"UI_PencilButton", "PencilButton", "button", UI_PencilButton::URL, false, kControllers_UI_PencilButton, kChildren_UI_PencilButton, {},
+     [] { return static_cast<ui::Object*>(UI_PencilButton::CreateInstance()); }, &Check_UI_PencilButton},
+    {"UI_IconButton", "IconButton", "button", UI_IconButton::URL, false, {}, kChildren_UI_IconButton, {},
+     [] { return static_cast<ui::Object*>(UI_IconButton::CreateInstance()); }, &Check_UI_IconButton},
+    {"UI_EraserButton", "EraserButton", "button", UI_EraserButton::URL, false, kControllers_UI_EraserButton, kChildren_UI_EraserButton, {},
+     [] { return static_cast<ui::Object*>(UI_EraserButton::CreateInstance()); }, &Check_UI_EraserButton},
+    {"UI_EyeButton", "EyeButton", "button", UI_EyeButton::URL, false, kControllers_UI_EyeButton, kChildren_UI_EyeButton, {},
+     [] { return static_cast<ui::Object*>(UI_EyeButton::CreateInstance()); }, &Check_UI_EyeButton},
+    {"UI_ImgItem", "ImgItem", "button", UI_ImgItem::URL, false, {}, kChildren_UI_ImgItem, {},
+     [] { return static_cast<ui::Object*>(UI_ImgItem::CreateInstance()); }, &Check_UI_ImgItem},
+    {"UI_mContainer", "mContainer", "button", UI_mContainer::URL, false, {}, kChildren_UI_mContainer, {},
+     [] { return static_cast<ui::Object*>(UI_mContainer::CreateInstance()); }, &Check_UI_mContainer},
+    {"UI_InsertImageCom", "InsertImageCom", "component", UI_InsertImageCom::URL, false, {}, kChildren_UI_InsertImageCom, {},
+     [] { return static_cast<ui::Object*>(UI_InsertImageCom::CreateInstance()); }, &Check_UI_InsertImageCom},
+    {"UI_ScaleButton", "ScaleButton", "button", UI_ScaleButton::URL, false, kControllers_UI_ScaleButton, kChildren_UI_ScaleButton, {},
+     [] { return static_cast<ui::Object*>(UI_ScaleButton::CreateInstance()); }, &Check_UI_ScaleButton},
+    {"UI_CloseCButton", "CloseCButton", "button", UI_CloseCButton::URL, false, kControllers_UI_CloseCButton, kChildren_UI_CloseCButton, {},
+     [] { return static_cast<ui::Object*>(UI_CloseCButton::CreateInstance()); }, &Check_UI_CloseCButton},
+    {"UI_FullScreenButton", "FullScreenButton", "button", UI_FullScreenButton::URL, false, kControllers_UI_FullScreenButton, kChildren_UI_FullScreenButton, {},
+     [] { return static_cast<ui::Object*>(UI_FullScreenButton::CreateInstance()); }, &Check_UI_FullScreenButton},
+    {"UI_ChainButton", "ChainButton", "button", UI_ChainButton::URL, false, kControllers_UI_ChainButton, kChildren_UI_ChainButton, {},
+     [] { return static_cast<ui::Object*>(UI_ChainButton::CreateInstance()); }, &Check_UI_ChainButton},
+    {"UI_ClipLoader", "ClipLoader", "button", UI_ClipLoader::URL, false, {}, kChildren_UI_ClipLoader, {},
+     [] { return static_cast<ui::Object*>(UI_ClipLoader::CreateInstance()); }, &Check_UI_ClipLoader},
+    {"UI_DrawPanel", "DrawPanel", "component", UI_DrawPanel::URL, false, kControllers_UI_DrawPanel, kChildren_UI_DrawPanel, {},
+     [] { return static_cast<ui::Object*>(UI_DrawPanel::CreateInstance()); }, &Check_UI_DrawPanel},
+    {"UI_MergePanel", "MergePanel", "component", UI_MergePanel::URL, false, kControllers_UI_MergePanel, kChildren_UI_MergePanel, {},
+     [] { return static_cast<ui::Object*>(UI_MergePanel::CreateInstance()); }, &Check_UI_MergePanel},
+    {"UI_ClippingPanel", "ClippingPanel", "component", UI_ClippingPanel::URL, false, {}, kChildren_UI_ClippingPanel, {},
+     [] { return static_cast<ui::Object*>(UI_ClippingPanel::CreateInstance()); }, &Check_UI_ClippingPanel},
+    {"UI_SystemItem", "SystemItem", "button", UI_SystemItem::URL, false, kControllers_UI_SystemItem, kChildren_UI_SystemItem, {},
+     [] { return static_cast<ui::Object*>(UI_SystemItem::CreateInstance()); }, &Check_UI_SystemItem},
+    {"UI_PassLayerItem", "PassLayerItem", "button", UI_PassLayerItem::URL, false, kControllers_UI_PassLayerItem, kChildren_UI_PassLayerItem, {},
+     [] { return static_cast<ui::Object*>(UI_PassLayerItem::CreateInstance()); }, &Check_UI_PassLayerItem},
+    {"UI_TileSetPanel", "TileSetPanel", "component", UI_TileSetPanel::URL, false, kControllers_UI_TileSetPanel, kChildren_UI_TileSetPanel, {},
+     [] { return static_cast<ui::Object*>(UI_TileSetPanel::CreateInstance()); }, &Check_UI_TileSetPanel},
+    {"UI_SystemPanel", "SystemPanel", "component", UI_SystemPanel::URL, false, {}, kChildren_UI_SystemPanel, {},
+     [] { return static_cast<ui::Object*>(UI_SystemPanel::CreateInstance()); }, &Check_UI_SystemPanel},
+    {"UI_GoodsPanel", "GoodsPanel", "component", UI_GoodsPanel::URL, false, {}, kChildren_UI_GoodsPanel, {},
+     [] { return static_cast<ui::Object*>(UI_GoodsPanel::CreateInstance()); }, &Check_UI_GoodsPanel},
+    {"UI_RolePanel", "RolePanel", "component", UI_RolePanel::URL, false, {}, kChildren_UI_RolePanel, {},
+     [] { return static_cast<ui::Object*>(UI_RolePanel::CreateInstance()); }, &Check_UI_RolePanel},
+    {"UI_ComEventPanel", "ComEventPanel", "component", UI_ComEventPanel::URL, false, kControllers_UI_ComEventPanel, kChildren_UI_ComEventPanel, {},
+     [] { return static_cast<ui::Object*>(UI_ComEventPanel::CreateInstance()); }, &Check_UI_ComEventPanel},
+    {"UI_IconCheck", "IconCheck", "button", UI_IconCheck::URL, false, {}, kChildren_UI_IconCheck, {},
+     [] { return static_cast<ui::Object*>(UI_IconCheck::CreateInstance()); }, &Check_UI_IconCheck},
+    {"UI_Input", "Input", "button", UI_Input::URL, false, {}, kChildren_UI_Input, {},
+     [] { return static_cast<ui::Object*>(UI_Input::CreateInstance()); }, &Check_UI_Input},
+    {"UI_MultiLineInput", "MultiLineInput", "button", UI_MultiLineInput::URL, false, {}, kChildren_UI_MultiLineInput, {},
+     [] { return static_cast<ui::Object*>(UI_MultiLineInput::CreateInstance()); }, &Check_UI_MultiLineInput},
+    {"UI_SliderInput", "SliderInput", "button", UI_SliderInput::URL, false, {}, kChildren_UI_SliderInput, {},
+     [] { return static_cast<ui::Object*>(UI_SliderInput::CreateInstance()); }, &Check_UI_SliderInput},
+    {"UI_AddSubInput", "AddSubInput", "button", UI_AddSubInput::URL, false, {}, kChildren_UI_AddSubInput, {},
+     [] { return static_cast<ui::Object*>(UI_AddSubInput::CreateInstance()); }, &Check_UI_AddSubInput},
+    {"UI_NumInput", "NumInput", "button", UI_NumInput::URL, false, {}, kChildren_UI_NumInput, {},
+     [] { return static_cast<ui::Object*>(UI_NumInput::CreateInstance()); }, &Check_UI_NumInput},
+    {"UI_MoreBtn", "MoreBtn", "button", UI_MoreBtn::URL, false, kControllers_UI_MoreBtn, kChildren_UI_MoreBtn, {},
+     [] { return static_cast<ui::Object*>(UI_MoreBtn::CreateInstance()); }, &Check_UI_MoreBtn},
+    {"UI_PlusBtn", "PlusBtn", "button", UI_PlusBtn::URL, false, kControllers_UI_PlusBtn, kChildren_UI_PlusBtn, {},
+     [] { return static_cast<ui::Object*>(UI_PlusBtn::CreateInstance()); }, &Check_UI_PlusBtn},
+    {"UI_SetButton", "SetButton", "button", UI_SetButton::URL, false, kControllers_UI_SetButton, kChildren_UI_SetButton, {},
+     [] { return static_cast<ui::Object*>(UI_SetButton::CreateInstance()); }, &Check_UI_SetButton},
+    {"UI_DropButton", "DropButton", "button", UI_DropButton::URL, false, kControllers_UI_DropButton, kChildren_UI_DropButton, {},
+     [] { return static_cast<ui::Object*>(UI_DropButton::CreateInstance()); }, &Check_UI_DropButton},
+    {"UI_BackButton", "BackButton", "button", UI_BackButton::URL, false, kControllers_UI_BackButton, kChildren_UI_BackButton, {},
+     [] { return static_cast<ui::Object*>(UI_BackButton::CreateInstance()); }, &Check_UI_BackButton},
+    {"UI_CompleteButton", "CompleteButton", "button", UI_CompleteButton::URL, false, kControllers_UI_CompleteButton, kChildren_UI_CompleteButton, {},
+     [] { return static_cast<ui::Object*>(UI_CompleteButton::CreateInstance()); }, &Check_UI_CompleteButton},
+    {"UI_UndoButton", "UndoButton", "button", UI_UndoButton::URL, false, kControllers_UI_UndoButton, kChildren_UI_UndoButton, {},
+     [] { return static_cast<ui::Object*>(UI_UndoButton::CreateInstance()); }, &Check_UI_UndoButton},
+    {"UI_Container1", "Container1", "button", UI_Container1::URL, false, {}, kChildren_UI_Container1, {},
+     [] { return static_cast<ui::Object*>(UI_Container1::CreateInstance()); }, &Check_UI_Container1},
+    {"UI_PicturePanel", "PicturePanel", "component", UI_PicturePanel::URL, false, kControllers_UI_PicturePanel, kChildren_UI_PicturePanel, {},
+     [] { return static_cast<ui::Object*>(UI_PicturePanel::CreateInstance()); }, &Check_UI_PicturePanel},
+    {"UI_WideSwitchItem", "WideSwitchItem", "button", UI_WideSwitchItem::URL, false, kControllers_UI_WideSwitchItem, kChildren_UI_WideSwitchItem, {},
+     [] { return static_cast<ui::Object*>(UI_WideSwitchItem::CreateInstance()); }, &Check_UI_WideSwitchItem},
+    {"UI_BigPlusBtn", "BigPlusBtn", "button", UI_BigPlusBtn::URL, false, {}, kChildren_UI_BigPlusBtn, {},
+     [] { return static_cast<ui::Object*>(UI_BigPlusBtn::CreateInstance()); }, &Check_UI_BigPlusBtn},
+    {"UI_GraphicBtn", "GraphicBtn", "button", UI_GraphicBtn::URL, false, {}, kChildren_UI_GraphicBtn, {},
+     [] { return static_cast<ui::Object*>(UI_GraphicBtn::CreateInstance()); }, &Check_UI_GraphicBtn},
+    {"UI_AttrPanel", "AttrPanel", "component", UI_AttrPanel::URL, false, kControllers_UI_AttrPanel, kChildren_UI_AttrPanel, {},
+     [] { return static_cast<ui::Object*>(UI_AttrPanel::CreateInstance()); }, &Check_UI_AttrPanel},
+    {"UI_TextCheckBtn", "TextCheckBtn", "button", UI_TextCheckBtn::URL, false, kControllers_UI_TextCheckBtn, kChildren_UI_TextCheckBtn, {},
+     [] { return static_cast<ui::Object*>(UI_TextCheckBtn::CreateInstance()); }, &Check_UI_TextCheckBtn},
+    {"UI_ASCV", "ASCV", "component", UI_ASCV::URL, false, kControllers_UI_ASCV, kChildren_UI_ASCV, {},
+     [] { return static_cast<ui::Object*>(UI_ASCV::CreateInstance()); }, &Check_UI_ASCV},
+    {"UI_TRCheckBtn", "TRCheckBtn", "button", UI_TRCheckBtn::URL, false, kControllers_UI_TRCheckBtn, kChildren_UI_TRCheckBtn, {},
+     [] { return static_cast<ui::Object*>(UI_TRCheckBtn::CreateInstance()); }, &Check_UI_TRCheckBtn},
+    {"UI_ShortCutBtn", "ShortCutBtn", "button", UI_ShortCutBtn::URL, false, kControllers_UI_ShortCutBtn, kChildren_UI_ShortCutBtn, {},
+     [] { return static_cast<ui::Object*>(UI_ShortCutBtn::CreateInstance()); }, &Check_UI_ShortCutBtn},
+    {"UI_ShortCutPop", "ShortCutPop", "component", UI_ShortCutPop::URL, false, {}, kChildren_UI_ShortCutPop, {},
+     [] { return static_cast<ui::Object*>(UI_ShortCutPop::CreateInstance()); }, &Check_UI_ShortCutPop},
+};
+
 }  // namespace
 
-const std::vector<ClassShape>& EventEditorShapes() {
-    static const std::vector<ClassShape> list = {
-        {"UI_DropWButton", "DropWButton", "component", UI_DropWButton::URL, false, {{"button", 4}}, {{"n1", "image"}, {"n2", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DropWButton::CreateInstance()); }, &Check_UI_DropWButton},
-        {"UI_BBSPopup", "BBSPopup", "component", UI_BBSPopup::URL, false, {}, {{"n21", "graph"}, {"title", "richtext"}, {"confirmBtn", "UI_textBtn"}, {"top", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_BBSPopup::CreateInstance()); }, &Check_UI_BBSPopup},
-        {"UI_AnimaPanel", "AnimaPanel", "component", UI_AnimaPanel::URL, false, {}, {{"n0", "graph"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"playBtn", "UI_OrangeTextBtn"}, {"perview", "UI_Container1"}, {"editBtn", "UI_OrangeTextBtn"}, {"top", "UI_MoreBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AnimaPanel::CreateInstance()); }, &Check_UI_AnimaPanel},
-        {"UI_EditAniPanel", "EditAniPanel", "component", UI_EditAniPanel::URL, false, {{"c1", 3}}, {{"n0", "graph"}, {"contain", "UI_Container"}, {"top", "UI_AnimaBar"}, {"img", "UI_LoaderCom"}, {"n75", "text"}, {"n77", "text"}, {"n79", "text"}, {"n80", "text"}, {"no", "UI_DropdownList"}, {"py", "UI_SliderInput"}, {"px", "UI_SliderInput"}, {"sx", "UI_SliderInput"}, {"sy", "UI_SliderInput"}, {"rot", "UI_SliderInput"}, {"trash", "UI_TrashButton"}, {"return", "UI_BackButton"}, {"edit", "group"}, {"upbtn", "UI_IconButton"}, {"downbtn", "UI_IconButton"}, {"n65", "UI_MaskBtn"}, {"n62", "graph"}, {"optionpop", "list"}, {"pop", "group"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EditAniPanel::CreateInstance()); }, &Check_UI_EditAniPanel},
-        {"UI_AniItem", "AniItem", "button", UI_AniItem::URL, false, {{"button", 4}}, {{"n59", "graph"}, {"n62", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AniItem::CreateInstance()); }, &Check_UI_AniItem},
-        {"UI_AnimaBar", "AnimaBar", "component", UI_AnimaBar::URL, false, {}, {{"n61", "graph"}, {"back_btn", "UI_CompleteButton"}, {"setbtn", "UI_SetButton"}, {"prebtn", "UI_RunButton"}, {"list", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AnimaBar::CreateInstance()); }, &Check_UI_AnimaBar},
-        {"UI_AniSetPanel", "AniSetPanel", "component", UI_AniSetPanel::URL, false, {}, {{"n10", "graph"}, {"n47", "text"}, {"aniimg", "UI_textBGLBtn"}, {"n50", "text"}, {"tarimg", "UI_textBGLBtn"}, {"n52", "text"}, {"posdrop", "UI_DropdownList"}, {"n54", "text"}, {"input", "UI_SliderInput"}, {"n56", "text"}, {"audio", "UI_textBGLBtn"}, {"top", "UI_TopBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AniSetPanel::CreateInstance()); }, &Check_UI_AniSetPanel},
-        {"UI_ExpItem", "ExpItem", "component", UI_ExpItem::URL, false, {}, {{"level", "text"}, {"value", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ExpItem::CreateInstance()); }, &Check_UI_ExpItem},
-        {"UI_SkillEditPop", "SkillEditPop", "component", UI_SkillEditPop::URL, false, {}, {{"n45", "graph"}, {"optionPop", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SkillEditPop::CreateInstance()); }, &Check_UI_SkillEditPop},
-        {"UI_CanEquiIten", "CanEquiIten", "button", UI_CanEquiIten::URL, false, {{"button", 4}}, {{"weapondrop", "UI_DropdownList"}, {"n33", "image"}, {"title", "text"}, {"n35", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CanEquiIten::CreateInstance()); }, &Check_UI_CanEquiIten},
-        {"UI_DropStuffPop", "DropStuffPop", "component", UI_DropStuffPop::URL, false, {}, {{"n0", "graph"}, {"list", "list"}, {"confirm", "UI_OrangeTextBtn"}, {"n5", "text"}, {"probability", "UI_SliderInput"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DropStuffPop::CreateInstance()); }, &Check_UI_DropStuffPop},
-        {"UI_SEquiPop", "SEquiPop", "component", UI_SEquiPop::URL, false, {{"c1", 0}}, {{"n0", "graph"}, {"freeze", "UI_CheckBtn"}, {"comfirm", "UI_OrangeTextBtn"}, {"title", "text"}, {"EquiDrop", "UI_DropdownList"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SEquiPop::CreateInstance()); }, &Check_UI_SEquiPop},
-        {"UI_SEquiItem", "SEquiItem", "button", UI_SEquiItem::URL, false, {{"button", 4}}, {{"n7", "graph"}, {"n9", "graph"}, {"name", "text"}, {"type", "text"}, {"lock", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SEquiItem::CreateInstance()); }, &Check_UI_SEquiItem},
-        {"UI_EquiPop", "EquiPop", "component", UI_EquiPop::URL, false, {}, {{"n10", "graph"}, {"confirm", "UI_OrangeTextBtn"}, {"list", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EquiPop::CreateInstance()); }, &Check_UI_EquiPop},
-        {"UI_Component2", "Component2", "component", UI_Component2::URL, false, {{"c1", 0}}, {{"odrop", "UI_PointDrop"}, {"btn1", "UI_textBGLBtn"}, {"input", "UI_SliderInput"}, {"n82", "UI_TRCheckBtn"}, {"btn2", "UI_textBGLBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Component2::CreateInstance()); }, &Check_UI_Component2},
-        {"UI_DecidePanel", "DecidePanel", "component", UI_DecidePanel::URL, false, {{"c1", 0}}, {{"n21", "graph"}, {"top", "UI_TopBar"}, {"elseBtn", "UI_CheckBtn"}, {"var", "UI_Component2"}, {"switchCheck", "UI_NormalSwitch"}, {"switchBtn", "UI_textBGLBtn"}, {"n36", "group"}, {"singlesCheck", "UI_NormalSwitch"}, {"singleDrop", "UI_DropdownList"}, {"n37", "group"}, {"timerInput", "UI_SliderInput"}, {"timerODrop", "UI_TextCheckBtn"}, {"n43", "group"}, {"goods", "UI_Component4"}, {"goldInput", "UI_SliderInput"}, {"goldODrop", "UI_TextCheckBtn"}, {"n69", "group"}, {"weapon", "UI_Component4"}, {"armor", "UI_Component4"}, {"roleSelect", "UI_DropdownList"}, {"n32", "UI_TextSwitch"}, {"n33", "UI_TextSwitch"}, {"n34", "UI_TextSwitch"}, {"n39", "UI_TextSwitch"}, {"n47", "UI_TextSwitch"}, {"n53", "UI_TextSwitch"}, {"n55", "UI_TextSwitch"}, {"n56", "UI_TextSwitch"}, {"n77", "UI_TextSwitch"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DecidePanel::CreateInstance()); }, &Check_UI_DecidePanel},
-        {"UI_Component3", "Component3", "component", UI_Component3::URL, false, {{"c1", 0}}, {{"valueBtn", "UI_textBGLBtn"}, {"n25", "text"}, {"valueODrop", "UI_PointDrop"}, {"valueInput", "UI_SliderInput"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Component3::CreateInstance()); }, &Check_UI_Component3},
-        {"UI_Component4", "Component4", "component", UI_Component4::URL, false, {}, {{"input", "UI_SliderInput"}, {"drop", "UI_DropdownList"}, {"odrop", "UI_TextCheckBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Component4::CreateInstance()); }, &Check_UI_Component4},
-        {"UI_ShopPanel", "ShopPanel", "component", UI_ShopPanel::URL, false, {{"c1", 0}, {"c2", 0}}, {{"n13", "graph"}, {"goodList", "list"}, {"top", "UI_TopBar"}, {"n25", "graph"}, {"n15", "text"}, {"n16", "text"}, {"add", "UI_OrangeBtn"}, {"n18", "graph"}, {"n17", "list"}, {"mask", "UI_MaskBtn"}, {"n20", "graph"}, {"optionpop", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShopPanel::CreateInstance()); }, &Check_UI_ShopPanel},
-        {"UI_ShopItem", "ShopItem", "button", UI_ShopItem::URL, false, {{"button", 4}}, {{"n7", "graph"}, {"n9", "graph"}, {"title", "text"}, {"value", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShopItem::CreateInstance()); }, &Check_UI_ShopItem},
-        {"UI_ShopPop", "ShopPop", "component", UI_ShopPop::URL, false, {}, {{"n10", "graph"}, {"princecheck", "UI_CheckBtn"}, {"prince", "UI_SliderInput"}, {"confirm", "UI_OrangeTextBtn"}, {"list", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShopPop::CreateInstance()); }, &Check_UI_ShopPop},
-        {"UI_JumpPanel", "JumpPanel", "component", UI_JumpPanel::URL, false, {{"c1", 0}, {"c2", 0}, {"c3", 0}}, {{"n6", "graph"}, {"top", "UI_TopBar"}, {"n1", "graph"}, {"n7", "UI_RadioBtn"}, {"n8", "UI_RadioBtn"}, {"eventdrop", "UI_DropdownList"}, {"mapIDBtn", "UI_textBGLBtn"}, {"n11", "text"}, {"XBtn", "UI_textBGLBtn"}, {"YBtn", "UI_textBGLBtn"}, {"x", "UI_TextCheckBtn"}, {"y", "UI_TextCheckBtn"}, {"n16", "group"}, {"n19", "text"}, {"list", "list"}, {"n17", "group"}, {"n18", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_JumpPanel::CreateInstance()); }, &Check_UI_JumpPanel},
-        {"UI_MovePop", "MovePop", "component", UI_MovePop::URL, false, {}, {{"n0", "graph"}, {"type", "UI_DropdownList"}, {"n8", "text"}, {"speed", "UI_DropdownList"}, {"custom", "UI_textBGBtn"}, {"n14", "text"}, {"n15", "text"}, {"frequency", "UI_DropdownList"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MovePop::CreateInstance()); }, &Check_UI_MovePop},
-        {"UI_EventHandle", "EventHandle", "button", UI_EventHandle::URL, false, {{"button", 4}}, {{"title", "text"}, {"n81", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EventHandle::CreateInstance()); }, &Check_UI_EventHandle},
-        {"UI_net", "net", "component", UI_net::URL, false, {}, {{"n29", "text"}, {"n30", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_net::CreateInstance()); }, &Check_UI_net},
-        {"UI_BigCmdPopItem", "BigCmdPopItem", "button", UI_BigCmdPopItem::URL, false, {{"button", 4}}, {{"n9", "graph"}, {"n13", "graph"}, {"title", "text"}, {"n11", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_BigCmdPopItem::CreateInstance()); }, &Check_UI_BigCmdPopItem},
-        {"UI_RingtextBtn", "RingtextBtn", "button", UI_RingtextBtn::URL, false, {{"button", 4}}, {{"title", "text"}, {"icon", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_RingtextBtn::CreateInstance()); }, &Check_UI_RingtextBtn},
-        {"UI_CareerPanel", "CareerPanel", "component", UI_CareerPanel::URL, false, {}, {{"n0", "graph"}, {"n13", "text"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"n7", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"expBtn", "UI_textBGLBtn"}, {"skilllist", "list"}, {"n38", "graph"}, {"n35", "text"}, {"addskill", "UI_textBtn"}, {"attrlist", "list"}, {"edit", "UI_SkillEditPop"}, {"top", "UI_MoreBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CareerPanel::CreateInstance()); }, &Check_UI_CareerPanel},
-        {"UI_AbilityPopup", "AbilityPopup", "component", UI_AbilityPopup::URL, false, {{"c1", 5}}, {{"n0", "graph"}, {"n1", "list"}, {"confirmBtn", "UI_OrangeTextBtn"}, {"bg", "graph"}, {"img", "graph"}, {"touch", "button"}, {"level", "UI_SliderInput"}, {"value", "UI_SliderInput"}, {"n11", "text"}, {"n12", "text"}, {"fast", "UI_DropdownList"}, {"n15", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AbilityPopup::CreateInstance()); }, &Check_UI_AbilityPopup},
-        {"UI_TagTitle", "TagTitle", "button", UI_TagTitle::URL, false, {{"button", 4}}, {{"n5", "graph"}, {"n3", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TagTitle::CreateInstance()); }, &Check_UI_TagTitle},
-        {"UI_ExpPopup", "ExpPopup", "component", UI_ExpPopup::URL, false, {{"c1", 0}}, {{"n0", "graph"}, {"confirmBtn", "UI_OrangeTextBtn"}, {"base", "UI_SliderInput"}, {"n20", "graph"}, {"img", "graph"}, {"levellist", "list"}, {"adda", "UI_SliderInput"}, {"n11", "text"}, {"n12", "text"}, {"addb", "UI_SliderInput"}, {"n17", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ExpPopup::CreateInstance()); }, &Check_UI_ExpPopup},
-        {"UI_ArmorPanel", "ArmorPanel", "component", UI_ArmorPanel::URL, false, {}, {{"n0", "graph"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"n7", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"part", "UI_DropdownList"}, {"n43", "text"}, {"describe", "UI_MultiLineInput"}, {"n45", "image"}, {"loader", "loader"}, {"n48", "text"}, {"price", "UI_SliderInput"}, {"n51", "graph"}, {"n52", "text"}, {"n53", "text"}, {"n54", "text"}, {"n55", "text"}, {"n56", "text"}, {"life", "UI_SliderInput"}, {"attack", "UI_SliderInput"}, {"defend", "UI_SliderInput"}, {"agility", "UI_SliderInput"}, {"luck", "UI_SliderInput"}, {"n62", "text"}, {"top", "UI_MoreBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ArmorPanel::CreateInstance()); }, &Check_UI_ArmorPanel},
-        {"UI_EnemyPanel", "EnemyPanel", "component", UI_EnemyPanel::URL, false, {}, {{"n0", "graph"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"n7", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"exp", "UI_SliderInput"}, {"n47", "text"}, {"gold", "UI_SliderInput"}, {"n49", "text"}, {"drop1", "UI_textBGLBtn"}, {"drop2", "UI_textBGLBtn"}, {"n53", "text"}, {"n74", "text"}, {"camp", "UI_DropdownList"}, {"weapon", "UI_DropdownList"}, {"n69", "graph"}, {"n58", "text"}, {"n59", "text"}, {"n60", "text"}, {"n61", "text"}, {"n62", "text"}, {"life", "UI_SliderInput"}, {"attack", "UI_SliderInput"}, {"defend", "UI_SliderInput"}, {"agility", "UI_SliderInput"}, {"luck", "UI_SliderInput"}, {"n72", "text"}, {"top", "UI_MoreBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EnemyPanel::CreateInstance()); }, &Check_UI_EnemyPanel},
-        {"UI_EquipmentItem", "EquipmentItem", "button", UI_EquipmentItem::URL, false, {{"button", 4}}, {{"n7", "graph"}, {"n9", "graph"}, {"type", "text"}, {"name", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EquipmentItem::CreateInstance()); }, &Check_UI_EquipmentItem},
-        {"UI_WeaponPanel", "WeaponPanel", "component", UI_WeaponPanel::URL, false, {}, {{"n0", "graph"}, {"list", "list"}, {"name", "UI_Input"}, {"n6", "text"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"n52", "image"}, {"loader", "loader"}, {"n15", "text"}, {"n16", "text"}, {"n18", "text"}, {"angle", "UI_DropdownList"}, {"people", "UI_DropdownList"}, {"distance", "UI_DropdownList"}, {"n50", "text"}, {"ani", "UI_DropdownList"}, {"n69", "text"}, {"price", "UI_SliderInput"}, {"n71", "text"}, {"describe", "UI_MultiLineInput"}, {"n73", "graph"}, {"n74", "text"}, {"n75", "text"}, {"n76", "text"}, {"n77", "text"}, {"n78", "text"}, {"life", "UI_SliderInput"}, {"attack", "UI_SliderInput"}, {"defend", "UI_SliderInput"}, {"agility", "UI_SliderInput"}, {"luck", "UI_SliderInput"}, {"variance", "UI_SliderInput"}, {"n89", "text"}, {"n84", "text"}, {"n86", "text"}, {"top", "UI_MoreBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_WeaponPanel::CreateInstance()); }, &Check_UI_WeaponPanel},
-        {"UI_SyCheckBtn", "SyCheckBtn", "button", UI_SyCheckBtn::URL, false, {{"button", 4}}, {{"n1", "graph"}, {"n4", "image"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SyCheckBtn::CreateInstance()); }, &Check_UI_SyCheckBtn},
-        {"UI_SelectIconPanel", "SelectIconPanel", "component", UI_SelectIconPanel::URL, false, {}, {{"n4", "graph"}, {"top", "UI_TopBar"}, {"selectcom", "UI_SelectChar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SelectIconPanel::CreateInstance()); }, &Check_UI_SelectIconPanel},
-        {"UI_LoaderCom", "LoaderCom", "component", UI_LoaderCom::URL, false, {}, {{"icon", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_LoaderCom::CreateInstance()); }, &Check_UI_LoaderCom},
-        {"UI_Container", "Container", "button", UI_Container::URL, false, {}, {{"gra", "graph"}, {"n49", "graph"}, {"n50", "graph"}, {"text", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Container::CreateInstance()); }, &Check_UI_Container},
-        {"UI_JumpMove", "JumpMove", "component", UI_JumpMove::URL, false, {}, {{"n47", "graph"}, {"confirm", "UI_OrangeTextBtn"}, {"x", "UI_SliderInput"}, {"y", "UI_SliderInput"}, {"n48", "text"}, {"n49", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_JumpMove::CreateInstance()); }, &Check_UI_JumpMove},
-        {"UI_VariablePanel", "VariablePanel", "component", UI_VariablePanel::URL, false, {{"c1", 0}}, {{"n21", "graph"}, {"top", "UI_TopBar"}, {"singleCheck", "UI_NormalSwitch"}, {"SingleDrop", "UI_DropdownList"}, {"n37", "group"}, {"goldInput", "UI_SliderInput"}, {"goldODrop", "UI_TextCheckBtn"}, {"n69", "group"}, {"roleSelect", "UI_DropdownList"}, {"weaponInput", "UI_SliderInput"}, {"weaponDrop", "UI_DropdownList"}, {"weaponODrop", "UI_TextCheckBtn"}, {"n65", "group"}, {"goodInput", "UI_SliderInput"}, {"goodDrop", "UI_DropdownList"}, {"goodODrop", "UI_TextCheckBtn"}, {"n52", "group"}, {"timerCheck", "UI_NormalSwitch"}, {"timeInput", "UI_SliderInput"}, {"n43", "group"}, {"switchCheck", "UI_NormalSwitch"}, {"switchBtn", "UI_textBGLBtn"}, {"n36", "group"}, {"var", "UI_Component1"}, {"n32", "UI_TextSwitch"}, {"n33", "UI_TextSwitch"}, {"n34", "UI_TextSwitch"}, {"n38", "UI_TextSwitch"}, {"n45", "UI_TextSwitch"}, {"n55", "UI_TextSwitch"}, {"n58", "UI_TextSwitch"}, {"n59", "UI_TextSwitch"}, {"n79", "UI_TextSwitch"}, {"armorInput", "UI_SliderInput"}, {"armorDrop", "UI_DropdownList"}, {"armorODrop", "UI_TextCheckBtn"}, {"n83", "group"}}, {},
-         [] { return static_cast<ui::Object*>(UI_VariablePanel::CreateInstance()); }, &Check_UI_VariablePanel},
-        {"UI_Component1", "Component1", "component", UI_Component1::URL, false, {{"c1", 0}}, {{"valueInput1", "UI_SliderInput"}, {"valueInput2", "UI_SliderInput"}, {"valueDrop1", "UI_DropdownList"}, {"valueBtn", "UI_textBGLBtn"}, {"OperateDrop", "UI_DropdownList"}, {"typeDrop", "UI_PointDrop"}, {"valueDrop2", "UI_PointDrop"}, {"valueBtn2", "UI_textBGLBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Component1::CreateInstance()); }, &Check_UI_Component1},
-        {"UI_PointDrop", "PointDrop", "combobox", UI_PointDrop::URL, false, {{"button", 4}}, {{"title", "text"}, {"n4", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PointDrop::CreateInstance()); }, &Check_UI_PointDrop},
-        {"UI_BGList_item", "BGList_item", "button", UI_BGList_item::URL, false, {{"button", 4}}, {{"n2", "graph"}, {"n1", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_BGList_item::CreateInstance()); }, &Check_UI_BGList_item},
-        {"UI_BGList_popup", "BGList_popup", "component", UI_BGList_popup::URL, false, {}, {{"n1", "graph"}, {"list", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_BGList_popup::CreateInstance()); }, &Check_UI_BGList_popup},
-        {"UI_RunButton", "RunButton", "button", UI_RunButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_RunButton::CreateInstance()); }, &Check_UI_RunButton},
-        {"UI_InsertButton", "InsertButton", "button", UI_InsertButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_InsertButton::CreateInstance()); }, &Check_UI_InsertButton},
-        {"UI_ClearnButton", "ClearnButton", "button", UI_ClearnButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ClearnButton::CreateInstance()); }, &Check_UI_ClearnButton},
-        {"UI_TrashButton", "TrashButton", "button", UI_TrashButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TrashButton::CreateInstance()); }, &Check_UI_TrashButton},
-        {"UI_Slider", "Slider", "slider", UI_Slider::URL, false, {}, {{"n1", "graph"}, {"bar", "graph"}, {"grip", "UI_Slider_grip"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Slider::CreateInstance()); }, &Check_UI_Slider},
-        {"UI_Slider_grip", "Slider_grip", "button", UI_Slider_grip::URL, false, {{"button", 4}}, {{"n1", "graph"}, {"n3", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Slider_grip::CreateInstance()); }, &Check_UI_Slider_grip},
-        {"UI_textBtn", "textBtn", "button", UI_textBtn::URL, false, {{"button", 4}}, {{"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_textBtn::CreateInstance()); }, &Check_UI_textBtn},
-        {"UI_textBGBtn", "textBGBtn", "button", UI_textBGBtn::URL, false, {}, {{"n3", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_textBGBtn::CreateInstance()); }, &Check_UI_textBGBtn},
-        {"UI_textBGLBtn", "textBGLBtn", "button", UI_textBGLBtn::URL, false, {}, {{"n3", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_textBGLBtn::CreateInstance()); }, &Check_UI_textBGLBtn},
-        {"UI_GreenBtn", "GreenBtn", "button", UI_GreenBtn::URL, false, {{"button", 4}}, {{"n3", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_GreenBtn::CreateInstance()); }, &Check_UI_GreenBtn},
-        {"UI_TextSwitch", "TextSwitch", "button", UI_TextSwitch::URL, false, {{"button", 4}}, {{"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TextSwitch::CreateInstance()); }, &Check_UI_TextSwitch},
-        {"UI_RedBtn", "RedBtn", "button", UI_RedBtn::URL, false, {{"button", 4}}, {{"n3", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_RedBtn::CreateInstance()); }, &Check_UI_RedBtn},
-        {"UI_OrangeBtn", "OrangeBtn", "button", UI_OrangeBtn::URL, false, {{"button", 4}}, {{"n3", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_OrangeBtn::CreateInstance()); }, &Check_UI_OrangeBtn},
-        {"UI_textBGCheckBtn", "textBGCheckBtn", "button", UI_textBGCheckBtn::URL, false, {{"button", 4}}, {{"n3", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_textBGCheckBtn::CreateInstance()); }, &Check_UI_textBGCheckBtn},
-        {"UI_textLBtn", "textLBtn", "button", UI_textLBtn::URL, false, {{"button", 4}}, {{"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_textLBtn::CreateInstance()); }, &Check_UI_textLBtn},
-        {"UI_OrangeTextBtn", "OrangeTextBtn", "button", UI_OrangeTextBtn::URL, false, {{"button", 4}}, {{"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_OrangeTextBtn::CreateInstance()); }, &Check_UI_OrangeTextBtn},
-        {"UI_WhiteBGBtn", "WhiteBGBtn", "button", UI_WhiteBGBtn::URL, false, {{"button", 4}}, {{"n3", "graph"}, {"n5", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_WhiteBGBtn::CreateInstance()); }, &Check_UI_WhiteBGBtn},
-        {"UI_TopBar", "TopBar", "component", UI_TopBar::URL, false, {}, {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"com_btn", "UI_CompleteButton"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TopBar::CreateInstance()); }, &Check_UI_TopBar},
-        {"UI_CreateBar", "CreateBar", "component", UI_CreateBar::URL, false, {}, {{"n1", "graph"}, {"title", "text"}, {"moreBtn", "UI_SetButton"}, {"plusBtn", "UI_PlusBtn"}, {"back_btn", "UI_BackButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CreateBar::CreateInstance()); }, &Check_UI_CreateBar},
-        {"UI_EditorBar", "EditorBar", "component", UI_EditorBar::URL, false, {{"c1", 4}}, {{"n44", "graph"}, {"title", "text"}, {"com_btn", "UI_CompleteButton"}, {"layer3Btn", "UI_IconCheck"}, {"eventBtn", "UI_IconCheck"}, {"settingBtn", "UI_SetButton"}, {"layer2Btn", "UI_IconCheck"}, {"layer1Btn", "UI_IconCheck"}, {"undoBtn", "UI_UndoButton"}, {"lock", "image"}, {"runBtn", "UI_RunButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EditorBar::CreateInstance()); }, &Check_UI_EditorBar},
-        {"UI_DropdownList", "DropdownList", "combobox", UI_DropdownList::URL, false, {{"button", 4}}, {{"n1", "graph"}, {"n3", "graph"}, {"title", "text"}, {"n6", "image"}, {"n7", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DropdownList::CreateInstance()); }, &Check_UI_DropdownList},
-        {"UI_MoreBar", "MoreBar", "component", UI_MoreBar::URL, false, {{"c1", 0}}, {{"n59", "UI_MaskBtn"}, {"moreList", "list"}, {"n61", "graph"}, {"n44", "graph"}, {"com_btn", "UI_BackButton"}, {"title", "text"}, {"n58", "UI_DropButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MoreBar::CreateInstance()); }, &Check_UI_MoreBar},
-        {"UI_MaskBtn", "MaskBtn", "button", UI_MaskBtn::URL, false, {}, {{"maskBtn", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MaskBtn::CreateInstance()); }, &Check_UI_MaskBtn},
-        {"UI_PopupSetting_item", "PopupSetting_item", "button", UI_PopupSetting_item::URL, false, {{"button", 4}}, {{"n2", "graph"}, {"title", "text"}, {"n4", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PopupSetting_item::CreateInstance()); }, &Check_UI_PopupSetting_item},
-        {"UI_FirstBar", "FirstBar", "component", UI_FirstBar::URL, false, {}, {{"n1", "graph"}, {"title", "text"}, {"moreBtn", "UI_MoreBtn"}, {"back_btn", "UI_BackButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_FirstBar::CreateInstance()); }, &Check_UI_FirstBar},
-        {"UI_SimpleBar", "SimpleBar", "component", UI_SimpleBar::URL, false, {}, {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SimpleBar::CreateInstance()); }, &Check_UI_SimpleBar},
-        {"UI_EventBar", "EventBar", "component", UI_EventBar::URL, false, {}, {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"title", "input"}, {"com_btn", "UI_CompleteButton"}, {"plus_btn", "UI_PlusBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EventBar::CreateInstance()); }, &Check_UI_EventBar},
-        {"UI_PaintBar", "PaintBar", "component", UI_PaintBar::URL, false, {}, {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"ins_btn", "UI_InsertButton"}, {"com_btn", "UI_CompleteButton"}, {"clear_btn", "UI_ClearnButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PaintBar::CreateInstance()); }, &Check_UI_PaintBar},
-        {"UI_FileBar", "FileBar", "component", UI_FileBar::URL, false, {}, {{"n44", "graph"}, {"back_btn", "UI_BackButton"}, {"com_btn", "UI_CompleteButton"}, {"title", "text"}, {"trash_btn", "UI_TrashButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_FileBar::CreateInstance()); }, &Check_UI_FileBar},
-        {"UI_CheckBtn", "CheckBtn", "button", UI_CheckBtn::URL, false, {{"button", 4}}, {{"n1", "graph"}, {"n4", "image"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CheckBtn::CreateInstance()); }, &Check_UI_CheckBtn},
-        {"UI_RadioBtn", "RadioBtn", "button", UI_RadioBtn::URL, false, {{"button", 4}}, {{"n1", "image"}, {"n5", "image"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_RadioBtn::CreateInstance()); }, &Check_UI_RadioBtn},
-        {"UI_NormalSwitch", "NormalSwitch", "button", UI_NormalSwitch::URL, false, {{"button", 4}}, {{"n1", "graph"}, {"n2", "graph"}, {"n3", "text"}, {"n4", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_NormalSwitch::CreateInstance()); }, &Check_UI_NormalSwitch},
-        {"UI_PlayBtn", "PlayBtn", "button", UI_PlayBtn::URL, false, {{"button", 4}}, {{"n28", "image"}, {"n29", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PlayBtn::CreateInstance()); }, &Check_UI_PlayBtn},
-        {"UI_HandleBtn", "HandleBtn", "button", UI_HandleBtn::URL, false, {{"button", 4}}, {{"n28", "image"}, {"n29", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_HandleBtn::CreateInstance()); }, &Check_UI_HandleBtn},
-        {"UI_selectBtn", "selectBtn", "button", UI_selectBtn::URL, false, {{"button", 4}}, {{"n3", "graph"}, {"title", "text"}, {"n5", "text"}, {"n6", "graph"}, {"n8", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_selectBtn::CreateInstance()); }, &Check_UI_selectBtn},
-        {"UI_ProgressBar", "ProgressBar", "progressbar", UI_ProgressBar::URL, false, {}, {{"n0", "graph"}, {"bar", "graph"}, {"text", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ProgressBar::CreateInstance()); }, &Check_UI_ProgressBar},
-        {"UI_OptionItem", "OptionItem", "button", UI_OptionItem::URL, false, {}, {{"title", "text"}, {"content", "input"}, {"n7", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_OptionItem::CreateInstance()); }, &Check_UI_OptionItem},
-        {"UI_DialogSwitch", "DialogSwitch", "button", UI_DialogSwitch::URL, false, {{"button", 4}}, {{"n1", "graph"}, {"n2", "graph"}, {"n3", "text"}, {"n4", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DialogSwitch::CreateInstance()); }, &Check_UI_DialogSwitch},
-        {"UI_ImageSwitchItem", "ImageSwitchItem", "button", UI_ImageSwitchItem::URL, false, {{"button", 4}}, {{"n2", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ImageSwitchItem::CreateInstance()); }, &Check_UI_ImageSwitchItem},
-        {"UI_MoveItem", "MoveItem", "button", UI_MoveItem::URL, false, {{"button", 4}}, {{"n9", "graph"}, {"n13", "graph"}, {"n11", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MoveItem::CreateInstance()); }, &Check_UI_MoveItem},
-        {"UI_MoveIcon", "MoveIcon", "button", UI_MoveIcon::URL, false, {}, {{"icon", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MoveIcon::CreateInstance()); }, &Check_UI_MoveIcon},
-        {"UI_DialogPanel", "DialogPanel", "component", UI_DialogPanel::URL, false, {{"c1", 0}}, {{"n13", "graph"}, {"top", "UI_TopBar"}, {"miniCheck", "UI_DialogSwitch"}, {"eventID", "UI_DropdownList"}, {"bgCheck", "UI_CheckBtn"}, {"showPos", "UI_DropdownList"}, {"content", "UI_MultiLineInput"}, {"n15", "text"}, {"n16", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DialogPanel::CreateInstance()); }, &Check_UI_DialogPanel},
-        {"UI_ImagePanel", "ImagePanel", "component", UI_ImagePanel::URL, false, {{"c1", 0}, {"rc", 0}, {"pc", 0}, {"sc", 0}}, {{"loader", "loader"}, {"n42", "graph"}, {"n3", "graph"}, {"selectBtn", "UI_selectBtn"}, {"top", "UI_TopBar"}, {"n30", "text"}, {"n15", "text"}, {"timer", "UI_SliderInput"}, {"No", "UI_AddSubInput"}, {"n35", "graph"}, {"n36", "list"}, {"rs", "UI_TextCheckBtn"}, {"scalex", "UI_SliderInput"}, {"n10", "text"}, {"n12", "text"}, {"scaley", "UI_SliderInput"}, {"posx", "UI_SliderInput"}, {"n5", "text"}, {"n7", "text"}, {"anc", "UI_DropdownList"}, {"posy", "UI_SliderInput"}, {"n55", "text"}, {"rot", "UI_SliderInput"}, {"n57", "text"}, {"ps", "UI_TextCheckBtn"}, {"ss", "UI_TextCheckBtn"}, {"rBtn", "UI_textBGLBtn"}, {"pxBtn", "UI_textBGLBtn"}, {"pyBtn", "UI_textBGLBtn"}, {"sxBtn", "UI_textBGLBtn"}, {"syBtn", "UI_textBGLBtn"}, {"n61", "group"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ImagePanel::CreateInstance()); }, &Check_UI_ImagePanel},
-        {"UI_MovePanel", "MovePanel", "component", UI_MovePanel::URL, false, {{"c2", 0}}, {{"n40", "graph"}, {"n2", "graph"}, {"loop", "UI_CheckBtn"}, {"eventID", "UI_DropdownList"}, {"waitover", "UI_CheckBtn"}, {"eventList", "list"}, {"n29", "UI_HandleBtn"}, {"n21", "group"}, {"delete", "UI_RedBtn"}, {"movelist", "list"}, {"drop", "list"}, {"top", "UI_TopBar"}, {"jumppop", "UI_JumpMove"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MovePanel::CreateInstance()); }, &Check_UI_MovePanel},
-        {"UI_AudioPanel", "AudioPanel", "component", UI_AudioPanel::URL, false, {{"c1", 0}}, {{"n6", "graph"}, {"selectBtn", "UI_selectBtn"}, {"stopBtn", "UI_GreenBtn"}, {"preBtn", "UI_PlayBtn"}, {"top", "UI_TopBar"}, {"n7", "graph"}, {"n8", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AudioPanel::CreateInstance()); }, &Check_UI_AudioPanel},
-        {"UI_SleepPanel", "SleepPanel", "component", UI_SleepPanel::URL, false, {{"c1", 0}}, {{"n5", "graph"}, {"top", "UI_TopBar"}, {"sleepTimeInput", "UI_SliderInput"}, {"n6", "text"}, {"n10", "group"}, {"combtn", "UI_DropdownList"}, {"n8", "UI_TextSwitch"}, {"n9", "UI_TextSwitch"}, {"n14", "UI_TextSwitch"}, {"n17", "UI_TextSwitch"}, {"eventdrop", "UI_DropdownList"}, {"anidrop", "UI_DropdownList"}, {"n18", "group"}, {"n19", "UI_TextSwitch"}, {"valueBtn", "UI_textBGLBtn"}, {"n22", "text"}, {"n23", "UI_TextSwitch"}, {"dele", "UI_Component3"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SleepPanel::CreateInstance()); }, &Check_UI_SleepPanel},
-        {"UI_OptionPanel", "OptionPanel", "component", UI_OptionPanel::URL, false, {}, {{"n13", "graph"}, {"optionList", "list"}, {"top", "UI_TopBar"}, {"n14", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_OptionPanel::CreateInstance()); }, &Check_UI_OptionPanel},
-        {"UI_OrangeTitleItem", "OrangeTitleItem", "button", UI_OrangeTitleItem::URL, false, {{"button", 4}}, {{"n7", "graph"}, {"n9", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_OrangeTitleItem::CreateInstance()); }, &Check_UI_OrangeTitleItem},
-        {"UI_SysEvnPanel", "SysEvnPanel", "component", UI_SysEvnPanel::URL, false, {}, {{"n0", "graph"}, {"top", "UI_SimpleBar"}, {"n3", "list"}, {"n4", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SysEvnPanel::CreateInstance()); }, &Check_UI_SysEvnPanel},
-        {"UI_ValueItem", "ValueItem", "button", UI_ValueItem::URL, false, {{"button", 4}}, {{"n0", "graph"}, {"n2", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ValueItem::CreateInstance()); }, &Check_UI_ValueItem},
-        {"UI_SelectImgItem", "SelectImgItem", "button", UI_SelectImgItem::URL, false, {{"button", 4}, {"c1", 3}}, {{"n4", "graph"}, {"n6", "graph"}, {"title", "text"}, {"n7", "image"}, {"n8", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SelectImgItem::CreateInstance()); }, &Check_UI_SelectImgItem},
-        {"UI_PaintButton", "PaintButton", "button", UI_PaintButton::URL, false, {{"button", 4}}, {{"n2", "graph"}, {"n0", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PaintButton::CreateInstance()); }, &Check_UI_PaintButton},
-        {"UI_SelectFileItemS", "SelectFileItemS", "button", UI_SelectFileItemS::URL, false, {{"button", 4}, {"c1", 3}}, {{"n7", "graph"}, {"n9", "graph"}, {"title", "text"}, {"n10", "image"}, {"n11", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SelectFileItemS::CreateInstance()); }, &Check_UI_SelectFileItemS},
-        {"UI_DialogPopup", "DialogPopup", "component", UI_DialogPopup::URL, false, {}, {{"n21", "graph"}, {"title", "text"}, {"confirmBtn", "UI_textBtn"}, {"cancelBtn", "UI_textBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DialogPopup::CreateInstance()); }, &Check_UI_DialogPopup},
-        {"UI_InputDialog", "InputDialog", "component", UI_InputDialog::URL, false, {}, {{"n3", "graph"}, {"confirmBtn", "UI_textBtn"}, {"title", "text"}, {"nameInput", "input"}, {"n7", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_InputDialog::CreateInstance()); }, &Check_UI_InputDialog},
-        {"UI_ProgressPopup", "ProgressPopup", "component", UI_ProgressPopup::URL, false, {}, {{"n0", "graph"}, {"progress", "UI_ProgressBar"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ProgressPopup::CreateInstance()); }, &Check_UI_ProgressPopup},
-        {"UI_SelectChar", "SelectChar", "component", UI_SelectChar::URL, false, {}, {{"loader", "loader"}, {"box", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SelectChar::CreateInstance()); }, &Check_UI_SelectChar},
-        {"UI_WaitPopup", "WaitPopup", "component", UI_WaitPopup::URL, false, {}, {{"n0", "graph"}, {"n1", "UI_WaitSlider"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_WaitPopup::CreateInstance()); }, &Check_UI_WaitPopup},
-        {"UI_WaitSlider", "WaitSlider", "component", UI_WaitSlider::URL, false, {}, {{"n1", "graph"}, {"n2", "graph"}}, {"t1"},
-         [] { return static_cast<ui::Object*>(UI_WaitSlider::CreateInstance()); }, &Check_UI_WaitSlider},
-        {"UI_ValuePanel", "ValuePanel", "component", UI_ValuePanel::URL, false, {}, {{"n4", "graph"}, {"valueList", "list"}, {"changeBtn", "UI_GreenBtn"}, {"addBtn", "UI_GreenBtn"}, {"top", "UI_TopBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ValuePanel::CreateInstance()); }, &Check_UI_ValuePanel},
-        {"UI_Popup", "Popup", "component", UI_Popup::URL, false, {}, {{"n1", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Popup::CreateInstance()); }, &Check_UI_Popup},
-        {"UI_SelectImagePanel", "SelectImagePanel", "component", UI_SelectImagePanel::URL, false, {}, {{"n6", "graph"}, {"top", "UI_FileBar"}, {"imageList", "list"}, {"n7", "text"}, {"imgLoader", "loader"}, {"importBtn", "UI_OrangeBtn"}, {"CreateBtn", "UI_PaintButton"}, {"tip", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SelectImagePanel::CreateInstance()); }, &Check_UI_SelectImagePanel},
-        {"UI_CharacterPanel", "CharacterPanel", "component", UI_CharacterPanel::URL, false, {}, {{"n4", "graph"}, {"top", "UI_FileBar"}, {"selectcom", "UI_SelectChar"}, {"valueList", "list"}, {"importBtn", "UI_OrangeBtn"}, {"CreateBtn", "UI_PaintButton"}, {"n12", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CharacterPanel::CreateInstance()); }, &Check_UI_CharacterPanel},
-        {"UI_CommandItem", "CommandItem", "button", UI_CommandItem::URL, false, {{"c1", 0}, {"button", 4}}, {{"n7", "graph"}, {"n9", "graph"}, {"n13", "graph"}, {"n8", "text"}, {"title", "text"}, {"n11", "graph"}, {"placeholder", "graph"}, {"line", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CommandItem::CreateInstance()); }, &Check_UI_CommandItem},
-        {"UI_CommandOptionPop", "CommandOptionPop", "component", UI_CommandOptionPop::URL, false, {}, {{"n10", "graph"}, {"btnlist", "list"}, {"pasteBtn", "UI_OrangeTextBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CommandOptionPop::CreateInstance()); }, &Check_UI_CommandOptionPop},
-        {"UI_AppearPop", "AppearPop", "component", UI_AppearPop::URL, false, {}, {{"n0", "graph"}, {"switchCheck", "UI_CheckBtn"}, {"switchID", "UI_textBGBtn"}, {"valueCheck", "UI_CheckBtn"}, {"singleCheck", "UI_CheckBtn"}, {"n8", "text"}, {"value", "UI_SliderInput"}, {"valueID", "UI_textBGBtn"}, {"singleSelect", "UI_DropdownList"}, {"n13", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AppearPop::CreateInstance()); }, &Check_UI_AppearPop},
-        {"UI_DoEventPop", "DoEventPop", "component", UI_DoEventPop::URL, false, {{"c1", 0}}, {{"n0", "graph"}, {"n17", "UI_RadioBtn"}, {"n14", "UI_RadioBtn"}, {"n13", "UI_RadioBtn"}, {"n15", "UI_RadioBtn"}, {"n16", "UI_RadioBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DoEventPop::CreateInstance()); }, &Check_UI_DoEventPop},
-        {"UI_EventPage", "EventPage", "component", UI_EventPage::URL, false, {}, {{"n6", "graph"}, {"n12", "graph"}, {"n10", "text"}, {"n13", "graph"}, {"addBtn", "UI_RingtextBtn"}, {"removeBtn", "UI_RingtextBtn"}, {"pasteBtn", "UI_RingtextBtn"}, {"clearBtn", "UI_RingtextBtn"}, {"copyBtn", "UI_RingtextBtn"}, {"evenPageList", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EventPage::CreateInstance()); }, &Check_UI_EventPage},
-        {"UI_EventPageItem", "EventPageItem", "button", UI_EventPageItem::URL, false, {{"button", 4}}, {{"n1", "graph"}, {"n5", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EventPageItem::CreateInstance()); }, &Check_UI_EventPageItem},
-        {"UI_MorePop", "MorePop", "component", UI_MorePop::URL, false, {}, {{"n0", "graph"}, {"passbtn", "UI_CheckBtn"}, {"freezebtn", "UI_CheckBtn"}, {"topbtn", "UI_CheckBtn"}, {"runbtn", "UI_CheckBtn"}, {"idlebtn", "UI_CheckBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MorePop::CreateInstance()); }, &Check_UI_MorePop},
-        {"UI_ChangeDownButton", "ChangeDownButton", "button", UI_ChangeDownButton::URL, false, {{"button", 4}}, {{"n0", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ChangeDownButton::CreateInstance()); }, &Check_UI_ChangeDownButton},
-        {"UI_ChangeUpButton", "ChangeUpButton", "button", UI_ChangeUpButton::URL, false, {{"button", 4}}, {{"n0", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ChangeUpButton::CreateInstance()); }, &Check_UI_ChangeUpButton},
-        {"UI_MultiSelUpButton", "MultiSelUpButton", "button", UI_MultiSelUpButton::URL, false, {{"button", 4}}, {{"n0", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MultiSelUpButton::CreateInstance()); }, &Check_UI_MultiSelUpButton},
-        {"UI_MultiSelDownButton", "MultiSelDownButton", "button", UI_MultiSelDownButton::URL, false, {{"button", 4}}, {{"n0", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MultiSelDownButton::CreateInstance()); }, &Check_UI_MultiSelDownButton},
-        {"UI_ChangeComanndGroup", "ChangeComanndGroup", "component", UI_ChangeComanndGroup::URL, false, {{"c3", 3}}, {{"n60", "UI_MultiSelUpButton"}, {"n49", "UI_ChangeUpButton"}, {"n63", "UI_ChangeDownButton"}, {"n64", "UI_MultiSelDownButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ChangeComanndGroup::CreateInstance()); }, &Check_UI_ChangeComanndGroup},
-        {"UI_Tileset", "Tileset", "button", UI_Tileset::URL, false, {}, {{"icon", "loader"}, {"selectbox", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Tileset::CreateInstance()); }, &Check_UI_Tileset},
-        {"UI_MapInfoItem", "MapInfoItem", "button", UI_MapInfoItem::URL, false, {{"button", 4}}, {{"n10", "graph"}, {"n7", "graph"}, {"title", "text"}, {"start", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MapInfoItem::CreateInstance()); }, &Check_UI_MapInfoItem},
-        {"UI_ProjectListItem", "ProjectListItem", "button", UI_ProjectListItem::URL, false, {{"button", 4}}, {{"n9", "graph"}, {"n3", "graph"}, {"icon", "loader"}, {"title", "text"}, {"path", "text"}, {"create", "text"}, {"timer", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ProjectListItem::CreateInstance()); }, &Check_UI_ProjectListItem},
-        {"UI_LongButton", "LongButton", "button", UI_LongButton::URL, false, {{"button", 4}, {"c1", 2}}, {{"n15", "graph"}, {"n14", "graph"}, {"n12", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_LongButton::CreateInstance()); }, &Check_UI_LongButton},
-        {"UI_MapListPanel", "MapListPanel", "component", UI_MapListPanel::URL, false, {{"c1", 2}}, {{"n16", "graph"}, {"top", "UI_CreateBar"}, {"mapList", "list"}, {"mask", "UI_MaskBtn"}, {"n18", "graph"}, {"optionPop", "list"}, {"tip", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MapListPanel::CreateInstance()); }, &Check_UI_MapListPanel},
-        {"UI_CreatePanel", "CreatePanel", "component", UI_CreatePanel::URL, false, {}, {{"n12", "graph"}, {"top", "UI_SimpleBar"}, {"n1", "text"}, {"sceneName", "UI_Input"}, {"n15", "text"}, {"bgName", "UI_DropdownList"}, {"n7", "text"}, {"width", "UI_SliderInput"}, {"n9", "text"}, {"heigh", "UI_SliderInput"}, {"createBtn", "UI_OrangeBtn"}, {"id", "text"}, {"n19", "text"}, {"far", "UI_textBGLBtn"}, {"chain_btn", "UI_ChainButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CreatePanel::CreateInstance()); }, &Check_UI_CreatePanel},
-        {"UI_MapEditPanel", "MapEditPanel", "component", UI_MapEditPanel::URL, false, {{"c1", 2}, {"c2", 3}}, {{"n24", "graph"}, {"tileset", "UI_Tileset"}, {"n15", "text"}, {"top", "UI_EditorBar"}, {"mask", "UI_MaskBtn"}, {"n22", "graph"}, {"optionpop", "list"}, {"info", "text"}}, {"t0"},
-         [] { return static_cast<ui::Object*>(UI_MapEditPanel::CreateInstance()); }, &Check_UI_MapEditPanel},
-        {"UI_EventPanel", "EventPanel", "component", UI_EventPanel::URL, false, {{"c1", 7}, {"c2", 0}}, {{"n36", "graph"}, {"n1", "graph"}, {"n77", "graph"}, {"eventList", "list"}, {"n31", "image"}, {"roleImg", "loader"}, {"appearBtn", "UI_textBGBtn"}, {"doEventBtn", "UI_textBGBtn"}, {"morebtn", "UI_textLBtn"}, {"moveBtn", "UI_textBtn"}, {"id", "text"}, {"EventHand", "group"}, {"MultChange", "UI_ChangeComanndGroup"}, {"n55", "text"}, {"top", "UI_EventBar"}, {"ebtn", "UI_EventHandle"}, {"edrop", "UI_DropdownList"}, {"n84", "text"}, {"n38", "UI_MaskBtn"}, {"colliderOption", "UI_DoEventPop"}, {"appearOption", "UI_AppearPop"}, {"eventlayer", "UI_EventPage"}, {"moreOption", "UI_MorePop"}, {"moveOpeate", "UI_MovePop"}, {"n66", "graph"}, {"optionPop", "list"}, {"dummy", "UI_CommandItem"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EventPanel::CreateInstance()); }, &Check_UI_EventPanel},
-        {"UI_CreateProject", "CreateProject", "component", UI_CreateProject::URL, false, {}, {{"n0", "graph"}, {"projectName", "UI_Input"}, {"n2", "text"}, {"n4", "text"}, {"createBtn", "UI_OrangeBtn"}, {"path", "text"}, {"n16", "text"}, {"openBtn", "UI_OrangeTextBtn"}, {"n20", "graph"}, {"importBtn", "UI_OrangeTextBtn"}, {"top", "UI_SimpleBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CreateProject::CreateInstance()); }, &Check_UI_CreateProject},
-        {"UI_ProjectList", "ProjectList", "component", UI_ProjectList::URL, false, {{"c1", 0}}, {{"n0", "graph"}, {"top", "UI_FirstBar"}, {"projectList", "list"}, {"plusBtn", "UI_BigPlusBtn"}, {"n10", "UI_net"}, {"mask", "UI_MaskBtn"}, {"n11", "graph"}, {"optionPop", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ProjectList::CreateInstance()); }, &Check_UI_ProjectList},
-        {"UI_SettingPanel", "SettingPanel", "component", UI_SettingPanel::URL, false, {}, {{"n0", "graph"}, {"top", "UI_SimpleBar"}, {"name", "text"}, {"version", "text"}, {"btns", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SettingPanel::CreateInstance()); }, &Check_UI_SettingPanel},
-        {"UI_PaintTool", "PaintTool", "component", UI_PaintTool::URL, false, {{"c1", 2}}, {{"n73", "graph"}, {"wid_sli", "UI_Slider"}, {"n62", "image"}, {"n63", "image"}, {"tra_sli", "UI_Slider"}, {"n60", "image"}, {"n61", "image"}, {"n70", "group"}, {"colorList", "list"}, {"pen_btn", "UI_PencilButton"}, {"era_btn", "UI_EraserButton"}, {"col_btn", "UI_ColorButton"}, {"eye_btn", "UI_EyeButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PaintTool::CreateInstance()); }, &Check_UI_PaintTool},
-        {"UI_ColorButton", "ColorButton", "button", UI_ColorButton::URL, false, {{"button", 4}}, {{"n47", "image"}, {"color", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ColorButton::CreateInstance()); }, &Check_UI_ColorButton},
-        {"UI_PencilButton", "PencilButton", "button", UI_PencilButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PencilButton::CreateInstance()); }, &Check_UI_PencilButton},
-        {"UI_IconButton", "IconButton", "button", UI_IconButton::URL, false, {}, {{"icon", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_IconButton::CreateInstance()); }, &Check_UI_IconButton},
-        {"UI_EraserButton", "EraserButton", "button", UI_EraserButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EraserButton::CreateInstance()); }, &Check_UI_EraserButton},
-        {"UI_EyeButton", "EyeButton", "button", UI_EyeButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EyeButton::CreateInstance()); }, &Check_UI_EyeButton},
-        {"UI_ImgItem", "ImgItem", "button", UI_ImgItem::URL, false, {}, {{"icon", "loader"}, {"n4", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ImgItem::CreateInstance()); }, &Check_UI_ImgItem},
-        {"UI_mContainer", "mContainer", "button", UI_mContainer::URL, false, {}, {{"n64", "graph"}, {"img", "graph"}, {"design", "loader"}, {"eraser", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_mContainer::CreateInstance()); }, &Check_UI_mContainer},
-        {"UI_InsertImageCom", "InsertImageCom", "component", UI_InsertImageCom::URL, false, {}, {{"loader", "loader"}, {"scale_btn", "UI_ScaleButton"}, {"close_btn", "UI_CloseCButton"}, {"full_btn", "UI_FullScreenButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_InsertImageCom::CreateInstance()); }, &Check_UI_InsertImageCom},
-        {"UI_ScaleButton", "ScaleButton", "button", UI_ScaleButton::URL, false, {{"button", 4}}, {{"n0", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ScaleButton::CreateInstance()); }, &Check_UI_ScaleButton},
-        {"UI_CloseCButton", "CloseCButton", "button", UI_CloseCButton::URL, false, {{"button", 4}}, {{"n0", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CloseCButton::CreateInstance()); }, &Check_UI_CloseCButton},
-        {"UI_FullScreenButton", "FullScreenButton", "button", UI_FullScreenButton::URL, false, {{"button", 4}}, {{"n0", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_FullScreenButton::CreateInstance()); }, &Check_UI_FullScreenButton},
-        {"UI_ChainButton", "ChainButton", "button", UI_ChainButton::URL, false, {{"button", 4}}, {{"n3", "image"}, {"n2", "graph"}, {"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ChainButton::CreateInstance()); }, &Check_UI_ChainButton},
-        {"UI_ClipLoader", "ClipLoader", "button", UI_ClipLoader::URL, false, {}, {{"n29", "image"}, {"icon", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ClipLoader::CreateInstance()); }, &Check_UI_ClipLoader},
-        {"UI_DrawPanel", "DrawPanel", "component", UI_DrawPanel::URL, false, {{"c1", 3}}, {{"n62", "graph"}, {"img", "UI_mContainer"}, {"top", "UI_PaintBar"}, {"paint", "UI_PaintTool"}, {"n64", "graph"}, {"brush", "image"}, {"insertImage", "UI_InsertImageCom"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DrawPanel::CreateInstance()); }, &Check_UI_DrawPanel},
-        {"UI_MergePanel", "MergePanel", "component", UI_MergePanel::URL, false, {{"c1", 2}}, {{"n28", "graph"}, {"n29", "image"}, {"actionList", "list"}, {"top", "UI_SimpleBar"}, {"mergeBtn", "UI_GreenBtn"}, {"bg", "graph"}, {"n59", "graph"}, {"confirmBtn", "UI_textBtn"}, {"cancelBtn", "UI_textBtn"}, {"n10", "text"}, {"n64", "graph"}, {"width", "input"}, {"heigh", "input"}, {"n67", "graph"}, {"n11", "text"}, {"n12", "text"}, {"n63", "group"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MergePanel::CreateInstance()); }, &Check_UI_MergePanel},
-        {"UI_ClippingPanel", "ClippingPanel", "component", UI_ClippingPanel::URL, false, {}, {{"n28", "graph"}, {"clipLoader", "UI_ClipLoader"}, {"top", "UI_SimpleBar"}, {"mergeBtn", "UI_GreenBtn"}, {"chain_btn", "UI_ChainButton"}, {"ismap", "UI_CheckBtn"}, {"scalex", "UI_NumInput"}, {"n75", "text"}, {"scaley", "UI_NumInput"}, {"n77", "text"}, {"rotate", "UI_DropdownList"}, {"n73", "text"}, {"width", "text"}, {"n89", "text"}, {"heigh", "text"}, {"n91", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ClippingPanel::CreateInstance()); }, &Check_UI_ClippingPanel},
-        {"UI_SystemItem", "SystemItem", "button", UI_SystemItem::URL, false, {{"button", 4}}, {{"n15", "graph"}, {"n19", "graph"}, {"title", "text"}, {"content", "text"}, {"n18", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SystemItem::CreateInstance()); }, &Check_UI_SystemItem},
-        {"UI_PassLayerItem", "PassLayerItem", "button", UI_PassLayerItem::URL, false, {{"button", 4}}, {{"icon", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PassLayerItem::CreateInstance()); }, &Check_UI_PassLayerItem},
-        {"UI_TileSetPanel", "TileSetPanel", "component", UI_TileSetPanel::URL, false, {{"c1", 3}}, {{"bg", "loader"}, {"pass_layer_list", "list"}, {"n29", "graph"}, {"tileList", "list"}, {"passBtn", "UI_textBGCheckBtn"}, {"fourBtn", "UI_textBGCheckBtn"}, {"n17", "text"}, {"inputname", "UI_Input"}, {"selectBtn", "UI_OrangeTextBtn"}, {"subBtn", "UI_RedBtn"}, {"addBtn", "UI_GreenBtn"}, {"layerBtn", "UI_textBGCheckBtn"}, {"top", "UI_MoreBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TileSetPanel::CreateInstance()); }, &Check_UI_TileSetPanel},
-        {"UI_SystemPanel", "SystemPanel", "component", UI_SystemPanel::URL, false, {}, {{"n1", "graph"}, {"n17", "text"}, {"n12", "text"}, {"roleId", "UI_DropdownList"}, {"tittleName", "UI_Input"}, {"releaseBtn", "UI_OrangeBtn"}, {"packagename", "UI_textBtn"}, {"version", "UI_textBtn"}, {"n37", "graph"}, {"drop", "UI_DropWButton"}, {"droplist", "list"}, {"n42", "text"}, {"list", "list"}, {"show", "list"}, {"n49", "text"}, {"quabtn", "UI_ShortCutBtn"}, {"tribtn", "UI_ShortCutBtn"}, {"dataver", "text"}, {"top", "UI_MoreBar"}, {"n57", "image"}, {"n58", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SystemPanel::CreateInstance()); }, &Check_UI_SystemPanel},
-        {"UI_GoodsPanel", "GoodsPanel", "component", UI_GoodsPanel::URL, false, {}, {{"n1", "graph"}, {"list", "list"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"name", "UI_Input"}, {"useupCheck", "UI_CheckBtn"}, {"descript", "UI_MultiLineInput"}, {"n14", "text"}, {"n15", "text"}, {"n17", "text"}, {"eventid", "UI_DropdownList"}, {"n21", "text"}, {"price", "UI_SliderInput"}, {"n8", "image"}, {"loader", "loader"}, {"n24", "text"}, {"HPPercent", "UI_SliderInput"}, {"n27", "text"}, {"HPCount", "UI_SliderInput"}, {"n33", "text"}, {"upType", "UI_DropdownList"}, {"upCount", "UI_SliderInput"}, {"n36", "text"}, {"audio", "UI_textBGLBtn"}, {"top", "UI_MoreBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_GoodsPanel::CreateInstance()); }, &Check_UI_GoodsPanel},
-        {"UI_RolePanel", "RolePanel", "component", UI_RolePanel::URL, false, {}, {{"n1", "graph"}, {"list", "list"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"career", "UI_DropdownList"}, {"n22", "text"}, {"n24", "text"}, {"n25", "text"}, {"startLevel", "UI_SliderInput"}, {"maxLevel", "UI_SliderInput"}, {"equilist", "list"}, {"n32", "graph"}, {"name", "UI_Input"}, {"descript", "UI_MultiLineInput"}, {"n11", "image"}, {"loader", "loader"}, {"n16", "text"}, {"n17", "text"}, {"n30", "text"}, {"top", "UI_MoreBar"}}, {},
-         [] { return static_cast<ui::Object*>(UI_RolePanel::CreateInstance()); }, &Check_UI_RolePanel},
-        {"UI_ComEventPanel", "ComEventPanel", "component", UI_ComEventPanel::URL, false, {{"c1", 0}, {"c2", 0}}, {{"n1", "graph"}, {"commandList", "list"}, {"list", "list"}, {"n16", "text"}, {"name", "UI_Input"}, {"n20", "text"}, {"eventTrigger", "UI_DropdownList"}, {"n22", "text"}, {"eventCondition", "UI_textBGLBtn"}, {"addbtn", "UI_GreenBtn"}, {"subbtn", "UI_RedBtn"}, {"n30", "graph"}, {"MultChange", "UI_ChangeComanndGroup"}, {"top", "UI_MoreBar"}, {"n25", "UI_MaskBtn"}, {"n27", "graph"}, {"optionPop", "list"}, {"dummy", "UI_CommandItem"}, {"n33", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ComEventPanel::CreateInstance()); }, &Check_UI_ComEventPanel},
-        {"UI_IconCheck", "IconCheck", "button", UI_IconCheck::URL, false, {}, {{"icon", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_IconCheck::CreateInstance()); }, &Check_UI_IconCheck},
-        {"UI_Input", "Input", "button", UI_Input::URL, false, {}, {{"title", "input"}, {"n4", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Input::CreateInstance()); }, &Check_UI_Input},
-        {"UI_MultiLineInput", "MultiLineInput", "button", UI_MultiLineInput::URL, false, {}, {{"n3", "graph"}, {"title", "input"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MultiLineInput::CreateInstance()); }, &Check_UI_MultiLineInput},
-        {"UI_SliderInput", "SliderInput", "button", UI_SliderInput::URL, false, {}, {{"n3", "graph"}, {"title", "input"}, {"n4", "image"}, {"n5", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SliderInput::CreateInstance()); }, &Check_UI_SliderInput},
-        {"UI_AddSubInput", "AddSubInput", "button", UI_AddSubInput::URL, false, {}, {{"n3", "graph"}, {"subBtn", "UI_IconButton"}, {"addBtn", "UI_IconButton"}, {"title", "input"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AddSubInput::CreateInstance()); }, &Check_UI_AddSubInput},
-        {"UI_NumInput", "NumInput", "button", UI_NumInput::URL, false, {}, {{"title", "input"}, {"n4", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_NumInput::CreateInstance()); }, &Check_UI_NumInput},
-        {"UI_MoreBtn", "MoreBtn", "button", UI_MoreBtn::URL, false, {{"button", 4}}, {{"n5", "image"}, {"n6", "image"}, {"n7", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MoreBtn::CreateInstance()); }, &Check_UI_MoreBtn},
-        {"UI_PlusBtn", "PlusBtn", "button", UI_PlusBtn::URL, false, {{"button", 4}}, {{"n17", "image"}, {"n18", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PlusBtn::CreateInstance()); }, &Check_UI_PlusBtn},
-        {"UI_SetButton", "SetButton", "button", UI_SetButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SetButton::CreateInstance()); }, &Check_UI_SetButton},
-        {"UI_DropButton", "DropButton", "button", UI_DropButton::URL, false, {{"button", 4}}, {{"n1", "image"}, {"n2", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_DropButton::CreateInstance()); }, &Check_UI_DropButton},
-        {"UI_BackButton", "BackButton", "button", UI_BackButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_BackButton::CreateInstance()); }, &Check_UI_BackButton},
-        {"UI_CompleteButton", "CompleteButton", "button", UI_CompleteButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CompleteButton::CreateInstance()); }, &Check_UI_CompleteButton},
-        {"UI_UndoButton", "UndoButton", "button", UI_UndoButton::URL, false, {{"button", 4}}, {{"n0", "image"}, {"n1", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_UndoButton::CreateInstance()); }, &Check_UI_UndoButton},
-        {"UI_Container1", "Container1", "button", UI_Container1::URL, false, {}, {{"gra", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Container1::CreateInstance()); }, &Check_UI_Container1},
-        {"UI_PicturePanel", "PicturePanel", "component", UI_PicturePanel::URL, false, {{"c1", 0}, {"c2", 0}}, {{"n27", "graph"}, {"n2", "graph"}, {"n28", "graph"}, {"n18", "list"}, {"top", "UI_TopBar"}, {"waitRadio", "UI_CheckBtn"}, {"eventID", "UI_DropdownList"}, {"scaleLevel", "UI_DropdownList"}, {"n22", "text"}, {"n23", "text"}, {"n26", "text"}, {"n24", "UI_RadioBtn"}, {"slider1", "UI_SliderInput"}, {"slider2", "UI_SliderInput"}, {"slider3", "UI_SliderInput"}, {"slider4", "UI_SliderInput"}, {"slider5", "UI_SliderInput"}, {"n41", "text"}, {"n42", "text"}, {"n43", "text"}, {"n46", "text"}, {"n25", "UI_RadioBtn"}, {"xInput", "UI_Input"}, {"yInput", "UI_Input"}, {"n13", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_PicturePanel::CreateInstance()); }, &Check_UI_PicturePanel},
-        {"UI_WideSwitchItem", "WideSwitchItem", "button", UI_WideSwitchItem::URL, false, {{"button", 4}}, {{"n2", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_WideSwitchItem::CreateInstance()); }, &Check_UI_WideSwitchItem},
-        {"UI_BigPlusBtn", "BigPlusBtn", "button", UI_BigPlusBtn::URL, false, {}, {{"n8", "image"}, {"n3", "image"}, {"n4", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_BigPlusBtn::CreateInstance()); }, &Check_UI_BigPlusBtn},
-        {"UI_GraphicBtn", "GraphicBtn", "button", UI_GraphicBtn::URL, false, {}, {{"n21", "graph"}, {"img", "graph"}, {"Graphic", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_GraphicBtn::CreateInstance()); }, &Check_UI_GraphicBtn},
-        {"UI_AttrPanel", "AttrPanel", "component", UI_AttrPanel::URL, false, {{"c1", 0}}, {{"n21", "graph"}, {"top", "UI_TopBar"}, {"hp", "UI_ASCV"}, {"nodrop", "UI_DropdownList"}, {"wdrop", "UI_PointDrop"}, {"rdrop", "UI_DropdownList"}, {"n52", "group"}, {"n32", "UI_TextSwitch"}, {"n33", "UI_TextSwitch"}, {"n34", "UI_TextSwitch"}, {"n39", "UI_TextSwitch"}, {"n47", "UI_TextSwitch"}, {"n55", "UI_TextSwitch"}, {"exp", "UI_ASCV"}, {"lv", "UI_ASCV"}, {"pow", "UI_ASCV"}, {"pdrop", "UI_DropdownList"}, {"n1", "group"}, {"n93", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_AttrPanel::CreateInstance()); }, &Check_UI_AttrPanel},
-        {"UI_TextCheckBtn", "TextCheckBtn", "button", UI_TextCheckBtn::URL, false, {{"button", 4}}, {{"title", "text"}, {"n6", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TextCheckBtn::CreateInstance()); }, &Check_UI_TextCheckBtn},
-        {"UI_ASCV", "ASCV", "component", UI_ASCV::URL, false, {{"c1", 0}}, {{"valueInput", "UI_SliderInput"}, {"n1", "UI_TRCheckBtn"}, {"valueBtn", "UI_textBGLBtn"}, {"addsub", "UI_TextCheckBtn"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ASCV::CreateInstance()); }, &Check_UI_ASCV},
-        {"UI_TRCheckBtn", "TRCheckBtn", "button", UI_TRCheckBtn::URL, false, {{"button", 4}}, {{"title", "text"}, {"n6", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TRCheckBtn::CreateInstance()); }, &Check_UI_TRCheckBtn},
-        {"UI_ShortCutBtn", "ShortCutBtn", "button", UI_ShortCutBtn::URL, false, {{"c1", 0}}, {{"n50", "image"}, {"icon", "loader"}, {"title", "text"}, {"lock", "image"}, {"disable", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShortCutBtn::CreateInstance()); }, &Check_UI_ShortCutBtn},
-        {"UI_ShortCutPop", "ShortCutPop", "component", UI_ShortCutPop::URL, false, {}, {{"n0", "graph"}, {"list", "list"}, {"confirm", "UI_OrangeTextBtn"}, {"freeze", "UI_CheckBtn"}, {"n14", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShortCutPop::CreateInstance()); }, &Check_UI_ShortCutPop},
-    };
-    return list;
-}
+std::span<const ClassShape> EventEditorShapes() { return kClasses; }
 
 }  // namespace shapes

@@ -437,84 +437,139 @@ std::string Check_UI_ShopPanel(ui::Object* o) {
     return why;
 }
 
+const ControllerShape kControllers_UI_EquiItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_EquiItem[] = {{"n39", "image"}, {"icon", "loader"}, {"part", "text"}, {"name", "text"}};
+const ControllerShape kControllers_UI_ShopItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_ShopItem[] = {{"n26", "image"}, {"title", "text"}, {"icon", "loader"}, {"prince", "text"}};
+const ControllerShape kControllers_UI_StuffItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_StuffItem[] = {{"n26", "image"}, {"title", "text"}, {"icon", "loader"}, {"count", "text"}};
+const ControllerShape kControllers_UI_TextCBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_TextCBtn[] = {{"n9", "loader"}, {"title", "text"}};
+const ChildShape kChildren_UI_InputText[] = {{"add", "UI_TextCBtn"}, {"sub", "UI_TextCBtn"}, {"n34", "image"}, {"value", "text"}};
+const ChildShape kChildren_UI_CountPop[] = {{"n30", "image"}, {"title", "text"}, {"input", "UI_InputText"}, {"confirm", "UI_TextCBtn"}, {"icon", "loader"}, {"count", "text"}, {"n42", "text"}, {"prince", "text"}, {"n44", "text"}, {"n45", "text"}};
+const ControllerShape kControllers_UI_EquiPanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_EquiPanel[] = {{"equi", "list"}, {"stuff", "list"}, {"descript", "text"}, {"name", "text"}, {"att1", "text"}, {"def1", "text"}, {"agi1", "text"}, {"luc1", "text"}, {"att2", "text"}, {"def2", "text"}, {"agi2", "text"}, {"luc2", "text"}};
+const ControllerShape kControllers_UI_UseItem[] = {{"use", 0}};
+const ChildShape kChildren_UI_UseItem[] = {{"title", "text"}, {"count", "text"}, {"icon", "loader"}, {"n26", "image"}, {"n27", "image"}};
+const ChildShape kChildren_UI_Popup[] = {{"n1", "graph"}, {"title", "text"}};
+const ChildShape kChildren_UI_LaunchPanel[] = {{"image", "loader"}};
+const ChildShape kChildren_UI_Joystick[] = {{"joystick", "loader"}};
+const ChildShape kChildren_UI_MainPanel[] = {{"joystick", "UI_Joystick"}, {"menuBtn", "UI_FireButton"}, {"fireBtn", "UI_FireButton"}, {"closeBtn", "UI_FireButton"}, {"qubeBtn", "UI_FireButton"}, {"triBtn", "UI_FireButton"}, {"varBtn", "UI_FireButton"}};
+const ControllerShape kControllers_UI_FireButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_FireButton[] = {{"icon", "loader"}};
+const ChildShape kChildren_UI_MiniDialog[] = {{"n4", "image"}, {"n5", "image"}, {"title", "richtext"}};
+const ChildShape kChildren_UI_NormalDialog[] = {{"n1", "image"}, {"title", "richtext"}};
+const ControllerShape kControllers_UI_TextBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_TextBtn[] = {{"n9", "loader"}, {"title", "text"}};
+const ControllerShape kControllers_UI_SaveItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_SaveItem[] = {{"n25", "image"}, {"time", "text"}, {"title", "text"}};
+const ChildShape kChildren_UI_SavePanel[] = {{"list", "list"}, {"tittle", "text"}};
+const ControllerShape kControllers_UI_GoodsPanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_GoodsPanel[] = {{"list", "list"}, {"tag", "list"}, {"descript", "text"}, {"quaBtn", "UI_ShorCutButton"}, {"triBtn", "UI_ShorCutButton"}};
+const ChildShape kChildren_UI_MenuPanel[] = {{"b", "image"}, {"list", "list"}};
+const ChildShape kChildren_UI_TittlePanel[] = {{"image", "loader"}, {"btns", "list"}};
+const ChildShape kChildren_UI_OverPanel[] = {{"n16", "list"}};
+const ChildShape kChildren_UI_FinshPanel[] = {{"image", "loader"}};
+const ControllerShape kControllers_UI_ValuePanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_ValuePanel[] = {{"list", "list"}};
+const ControllerShape kControllers_UI_VarBtn[] = {{"button", 4}};
+const ChildShape kChildren_UI_VarBtn[] = {{"n9", "image"}, {"title", "text"}, {"value", "text"}};
+const ControllerShape kControllers_UI_ValuePop[] = {{"c1", 2}};
+const ChildShape kChildren_UI_ValuePop[] = {{"n30", "image"}, {"title", "text"}, {"confirm", "UI_TextCBtn"}, {"switch", "UI_Switch"}, {"n48", "image"}, {"value", "input"}};
+const ControllerShape kControllers_UI_Switch[] = {{"button", 4}};
+const ChildShape kChildren_UI_Switch[] = {{"n46", "image"}, {"n49", "image"}, {"n50", "text"}, {"n51", "text"}};
+const ChildShape kChildren_UI_HpBar[] = {{"n0", "graph"}, {"bar", "graph"}};
+const ChildShape kChildren_UI_OptionDialog[] = {{"n1", "image"}, {"n3", "list"}};
+const ControllerShape kControllers_UI_OptionItem[] = {{"button", 4}};
+const ChildShape kChildren_UI_OptionItem[] = {{"n7", "loader"}, {"title", "text"}};
+const ControllerShape kControllers_UI_RunPanel[] = {{"c1", 5}};
+const ChildShape kChildren_UI_RunPanel[] = {{"hppanel", "UI_DialogComponent"}, {"hp", "UI_HpBar"}, {"level", "text"}, {"name", "text"}, {"info", "group"}, {"mini", "UI_MiniDialog"}, {"dialog", "UI_NormalDialog"}, {"option", "UI_OptionDialog"}, {"timer", "text"}, {"input", "UI_InputDialog"}};
+const ControllerShape kControllers_UI_ShopTag[] = {{"button", 4}};
+const ChildShape kChildren_UI_ShopTag[] = {{"n30", "image"}, {"n32", "image"}, {"title", "text"}};
+const char* const kTransitions_UI_DialogComponent[] = {"t0"};
+const ControllerShape kControllers_UI_ShorCutButton[] = {{"button", 4}};
+const ChildShape kChildren_UI_ShorCutButton[] = {{"icon", "loader"}, {"equi", "loader"}};
+const ChildShape kChildren_UI_InputDialog[] = {{"n1", "image"}, {"title", "input"}};
+const ControllerShape kControllers_UI_ShopPanel[] = {{"c1", 0}};
+const ChildShape kChildren_UI_ShopPanel[] = {{"buylist", "list"}, {"selllist", "list"}, {"descript", "text"}, {"count", "text"}};
+
+const ClassShape kClasses[] = {
+    {"UI_EquiItem", "EquiItem", "button", UI_EquiItem::URL, false, kControllers_UI_EquiItem, kChildren_UI_EquiItem, {},
+     [] { return static_cast<ui::Object*>(UI_EquiItem::CreateInstance()); }, &Check_UI_EquiItem},
+    {"UI_ShopItem", "ShopItem", "button", UI_ShopItem::URL, false, kControllers_UI_ShopItem, kChildren_UI_ShopItem, {},
+     [] { return static_cast<ui::Object*>(UI_ShopItem::CreateInstance()); }, &Check_UI_ShopItem},
+    {"UI_StuffItem", "StuffItem", "button", UI_StuffItem::URL, false, kControllers_UI_StuffItem, kChildren_UI_StuffItem, {},
+     [] { return static_cast<ui::Object*>(UI_StuffItem::CreateInstance()); }, &Check_UI_StuffItem},
+    {"UI_TextCBtn", "TextCBtn", "button", UI_TextCBtn::URL, false, kControllers_UI_TextCBtn, kChildren_UI_TextCBtn, {},
+     [] { return static_cast<ui::Object*>(UI_TextCBtn::CreateInstance()); }, &Check_UI_TextCBtn},
+    {"UI_InputText", "InputText", "component", UI_InputText::URL, false, {}, kChildren_UI_InputText, {},
+     [] { return static_cast<ui::Object*>(UI_InputText::CreateInstance()); }, &Check_UI_InputText},
+    {"UI_CountPop", "CountPop", "component", UI_CountPop::URL, false, {}, kChildren_UI_CountPop, {},
+     [] { return static_cast<ui::Object*>(UI_CountPop::CreateInstance()); }, &Check_UI_CountPop},
+    {"UI_EquiPanel", "EquiPanel", "component", "", true, kControllers_UI_EquiPanel, kChildren_UI_EquiPanel, {},
+     [] { return static_cast<ui::Object*>(UI_EquiPanel::CreateInstance()); }, &Check_UI_EquiPanel},
+    {"UI_UseItem", "UseItem", "button", UI_UseItem::URL, false, kControllers_UI_UseItem, kChildren_UI_UseItem, {},
+     [] { return static_cast<ui::Object*>(UI_UseItem::CreateInstance()); }, &Check_UI_UseItem},
+    {"UI_Popup", "Popup", "component", UI_Popup::URL, false, {}, kChildren_UI_Popup, {},
+     [] { return static_cast<ui::Object*>(UI_Popup::CreateInstance()); }, &Check_UI_Popup},
+    {"UI_LaunchPanel", "LaunchPanel", "component", "", true, {}, kChildren_UI_LaunchPanel, {},
+     [] { return static_cast<ui::Object*>(UI_LaunchPanel::CreateInstance()); }, &Check_UI_LaunchPanel},
+    {"UI_Joystick", "Joystick", "component", UI_Joystick::URL, false, {}, kChildren_UI_Joystick, {},
+     [] { return static_cast<ui::Object*>(UI_Joystick::CreateInstance()); }, &Check_UI_Joystick},
+    {"UI_MainPanel", "MainPanel", "component", "", true, {}, kChildren_UI_MainPanel, {},
+     [] { return static_cast<ui::Object*>(UI_MainPanel::CreateInstance()); }, &Check_UI_MainPanel},
+    {"UI_FireButton", "FireButton", "button", UI_FireButton::URL, false, kControllers_UI_FireButton, kChildren_UI_FireButton, {},
+     [] { return static_cast<ui::Object*>(UI_FireButton::CreateInstance()); }, &Check_UI_FireButton},
+    {"UI_MiniDialog", "MiniDialog", "button", UI_MiniDialog::URL, false, {}, kChildren_UI_MiniDialog, {},
+     [] { return static_cast<ui::Object*>(UI_MiniDialog::CreateInstance()); }, &Check_UI_MiniDialog},
+    {"UI_NormalDialog", "NormalDialog", "button", UI_NormalDialog::URL, false, {}, kChildren_UI_NormalDialog, {},
+     [] { return static_cast<ui::Object*>(UI_NormalDialog::CreateInstance()); }, &Check_UI_NormalDialog},
+    {"UI_TextBtn", "TextBtn", "button", UI_TextBtn::URL, false, kControllers_UI_TextBtn, kChildren_UI_TextBtn, {},
+     [] { return static_cast<ui::Object*>(UI_TextBtn::CreateInstance()); }, &Check_UI_TextBtn},
+    {"UI_SaveItem", "SaveItem", "button", UI_SaveItem::URL, false, kControllers_UI_SaveItem, kChildren_UI_SaveItem, {},
+     [] { return static_cast<ui::Object*>(UI_SaveItem::CreateInstance()); }, &Check_UI_SaveItem},
+    {"UI_SavePanel", "SavePanel", "component", "", true, {}, kChildren_UI_SavePanel, {},
+     [] { return static_cast<ui::Object*>(UI_SavePanel::CreateInstance()); }, &Check_UI_SavePanel},
+    {"UI_GoodsPanel", "GoodsPanel", "component", "", true, kControllers_UI_GoodsPanel, kChildren_UI_GoodsPanel, {},
+     [] { return static_cast<ui::Object*>(UI_GoodsPanel::CreateInstance()); }, &Check_UI_GoodsPanel},
+    {"UI_MenuPanel", "MenuPanel", "component", "", true, {}, kChildren_UI_MenuPanel, {},
+     [] { return static_cast<ui::Object*>(UI_MenuPanel::CreateInstance()); }, &Check_UI_MenuPanel},
+    {"UI_TittlePanel", "TittlePanel", "component", "", true, {}, kChildren_UI_TittlePanel, {},
+     [] { return static_cast<ui::Object*>(UI_TittlePanel::CreateInstance()); }, &Check_UI_TittlePanel},
+    {"UI_OverPanel", "OverPanel", "component", "", true, {}, kChildren_UI_OverPanel, {},
+     [] { return static_cast<ui::Object*>(UI_OverPanel::CreateInstance()); }, &Check_UI_OverPanel},
+    {"UI_FinshPanel", "FinshPanel", "component", "", true, {}, kChildren_UI_FinshPanel, {},
+     [] { return static_cast<ui::Object*>(UI_FinshPanel::CreateInstance()); }, &Check_UI_FinshPanel},
+    {"UI_ValuePanel", "ValuePanel", "component", "", true, kControllers_UI_ValuePanel, kChildren_UI_ValuePanel, {},
+     [] { return static_cast<ui::Object*>(UI_ValuePanel::CreateInstance()); }, &Check_UI_ValuePanel},
+    {"UI_VarBtn", "VarBtn", "button", UI_VarBtn::URL, false, kControllers_UI_VarBtn, kChildren_UI_VarBtn, {},
+     [] { return static_cast<ui::Object*>(UI_VarBtn::CreateInstance()); }, &Check_UI_VarBtn},
+    {"UI_ValuePop", "ValuePop", "component", UI_ValuePop::URL, false, kControllers_UI_ValuePop, kChildren_UI_ValuePop, {},
+     [] { return static_cast<ui::Object*>(UI_ValuePop::CreateInstance()); }, &Check_UI_ValuePop},
+    {"UI_Switch", "Switch", "button", UI_Switch::URL, false, kControllers_UI_Switch, kChildren_UI_Switch, {},
+     [] { return static_cast<ui::Object*>(UI_Switch::CreateInstance()); }, &Check_UI_Switch},
+    {"UI_HpBar", "HpBar", "progressbar", UI_HpBar::URL, false, {}, kChildren_UI_HpBar, {},
+     [] { return static_cast<ui::Object*>(UI_HpBar::CreateInstance()); }, &Check_UI_HpBar},
+    {"UI_OptionDialog", "OptionDialog", "button", UI_OptionDialog::URL, false, {}, kChildren_UI_OptionDialog, {},
+     [] { return static_cast<ui::Object*>(UI_OptionDialog::CreateInstance()); }, &Check_UI_OptionDialog},
+    {"UI_OptionItem", "OptionItem", "button", UI_OptionItem::URL, false, kControllers_UI_OptionItem, kChildren_UI_OptionItem, {},
+     [] { return static_cast<ui::Object*>(UI_OptionItem::CreateInstance()); }, &Check_UI_OptionItem},
+    {"UI_RunPanel", "RunPanel", "component", "", true, kControllers_UI_RunPanel, kChildren_UI_RunPanel, {},
+     [] { return static_cast<ui::Object*>(UI_RunPanel::CreateInstance()); }, &Check_UI_RunPanel},
+    {"UI_ShopTag", "ShopTag", "button", UI_ShopTag::URL, false, kControllers_UI_ShopTag, kChildren_UI_ShopTag, {},
+     [] { return static_cast<ui::Object*>(UI_ShopTag::CreateInstance()); }, &Check_UI_ShopTag},
+    {"UI_DialogComponent", "DialogComponent", "component", UI_DialogComponent::URL, false, {}, {}, kTransitions_UI_DialogComponent,
+     [] { return static_cast<ui::Object*>(UI_DialogComponent::CreateInstance()); }, &Check_UI_DialogComponent},
+    {"UI_ShorCutButton", "ShorCutButton", "button", UI_ShorCutButton::URL, false, kControllers_UI_ShorCutButton, kChildren_UI_ShorCutButton, {},
+     [] { return static_cast<ui::Object*>(UI_ShorCutButton::CreateInstance()); }, &Check_UI_ShorCutButton},
+    {"UI_InputDialog", "InputDialog", "button", UI_InputDialog::URL, false, {}, kChildren_UI_InputDialog, {},
+     [] { return static_cast<ui::Object*>(UI_InputDialog::CreateInstance()); }, &Check_UI_InputDialog},
+    {"UI_ShopPanel", "ShopPanel", "component", "", true, kControllers_UI_ShopPanel, kChildren_UI_ShopPanel, {},
+     [] { return static_cast<ui::Object*>(UI_ShopPanel::CreateInstance()); }, &Check_UI_ShopPanel},
+};
+
 }  // namespace
 
-const std::vector<ClassShape>& RunUIShapes() {
-    static const std::vector<ClassShape> list = {
-        {"UI_EquiItem", "EquiItem", "button", UI_EquiItem::URL, false, {{"button", 4}}, {{"n39", "image"}, {"icon", "loader"}, {"part", "text"}, {"name", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EquiItem::CreateInstance()); }, &Check_UI_EquiItem},
-        {"UI_ShopItem", "ShopItem", "button", UI_ShopItem::URL, false, {{"button", 4}}, {{"n26", "image"}, {"title", "text"}, {"icon", "loader"}, {"prince", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShopItem::CreateInstance()); }, &Check_UI_ShopItem},
-        {"UI_StuffItem", "StuffItem", "button", UI_StuffItem::URL, false, {{"button", 4}}, {{"n26", "image"}, {"title", "text"}, {"icon", "loader"}, {"count", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_StuffItem::CreateInstance()); }, &Check_UI_StuffItem},
-        {"UI_TextCBtn", "TextCBtn", "button", UI_TextCBtn::URL, false, {{"button", 4}}, {{"n9", "loader"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TextCBtn::CreateInstance()); }, &Check_UI_TextCBtn},
-        {"UI_InputText", "InputText", "component", UI_InputText::URL, false, {}, {{"add", "UI_TextCBtn"}, {"sub", "UI_TextCBtn"}, {"n34", "image"}, {"value", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_InputText::CreateInstance()); }, &Check_UI_InputText},
-        {"UI_CountPop", "CountPop", "component", UI_CountPop::URL, false, {}, {{"n30", "image"}, {"title", "text"}, {"input", "UI_InputText"}, {"confirm", "UI_TextCBtn"}, {"icon", "loader"}, {"count", "text"}, {"n42", "text"}, {"prince", "text"}, {"n44", "text"}, {"n45", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_CountPop::CreateInstance()); }, &Check_UI_CountPop},
-        {"UI_EquiPanel", "EquiPanel", "component", "", true, {{"c1", 0}}, {{"equi", "list"}, {"stuff", "list"}, {"descript", "text"}, {"name", "text"}, {"att1", "text"}, {"def1", "text"}, {"agi1", "text"}, {"luc1", "text"}, {"att2", "text"}, {"def2", "text"}, {"agi2", "text"}, {"luc2", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_EquiPanel::CreateInstance()); }, &Check_UI_EquiPanel},
-        {"UI_UseItem", "UseItem", "button", UI_UseItem::URL, false, {{"use", 0}}, {{"title", "text"}, {"count", "text"}, {"icon", "loader"}, {"n26", "image"}, {"n27", "image"}}, {},
-         [] { return static_cast<ui::Object*>(UI_UseItem::CreateInstance()); }, &Check_UI_UseItem},
-        {"UI_Popup", "Popup", "component", UI_Popup::URL, false, {}, {{"n1", "graph"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Popup::CreateInstance()); }, &Check_UI_Popup},
-        {"UI_LaunchPanel", "LaunchPanel", "component", "", true, {}, {{"image", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_LaunchPanel::CreateInstance()); }, &Check_UI_LaunchPanel},
-        {"UI_Joystick", "Joystick", "component", UI_Joystick::URL, false, {}, {{"joystick", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Joystick::CreateInstance()); }, &Check_UI_Joystick},
-        {"UI_MainPanel", "MainPanel", "component", "", true, {}, {{"joystick", "UI_Joystick"}, {"menuBtn", "UI_FireButton"}, {"fireBtn", "UI_FireButton"}, {"closeBtn", "UI_FireButton"}, {"qubeBtn", "UI_FireButton"}, {"triBtn", "UI_FireButton"}, {"varBtn", "UI_FireButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MainPanel::CreateInstance()); }, &Check_UI_MainPanel},
-        {"UI_FireButton", "FireButton", "button", UI_FireButton::URL, false, {{"button", 4}}, {{"icon", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_FireButton::CreateInstance()); }, &Check_UI_FireButton},
-        {"UI_MiniDialog", "MiniDialog", "button", UI_MiniDialog::URL, false, {}, {{"n4", "image"}, {"n5", "image"}, {"title", "richtext"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MiniDialog::CreateInstance()); }, &Check_UI_MiniDialog},
-        {"UI_NormalDialog", "NormalDialog", "button", UI_NormalDialog::URL, false, {}, {{"n1", "image"}, {"title", "richtext"}}, {},
-         [] { return static_cast<ui::Object*>(UI_NormalDialog::CreateInstance()); }, &Check_UI_NormalDialog},
-        {"UI_TextBtn", "TextBtn", "button", UI_TextBtn::URL, false, {{"button", 4}}, {{"n9", "loader"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TextBtn::CreateInstance()); }, &Check_UI_TextBtn},
-        {"UI_SaveItem", "SaveItem", "button", UI_SaveItem::URL, false, {{"button", 4}}, {{"n25", "image"}, {"time", "text"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SaveItem::CreateInstance()); }, &Check_UI_SaveItem},
-        {"UI_SavePanel", "SavePanel", "component", "", true, {}, {{"list", "list"}, {"tittle", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_SavePanel::CreateInstance()); }, &Check_UI_SavePanel},
-        {"UI_GoodsPanel", "GoodsPanel", "component", "", true, {{"c1", 0}}, {{"list", "list"}, {"tag", "list"}, {"descript", "text"}, {"quaBtn", "UI_ShorCutButton"}, {"triBtn", "UI_ShorCutButton"}}, {},
-         [] { return static_cast<ui::Object*>(UI_GoodsPanel::CreateInstance()); }, &Check_UI_GoodsPanel},
-        {"UI_MenuPanel", "MenuPanel", "component", "", true, {}, {{"b", "image"}, {"list", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_MenuPanel::CreateInstance()); }, &Check_UI_MenuPanel},
-        {"UI_TittlePanel", "TittlePanel", "component", "", true, {}, {{"image", "loader"}, {"btns", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_TittlePanel::CreateInstance()); }, &Check_UI_TittlePanel},
-        {"UI_OverPanel", "OverPanel", "component", "", true, {}, {{"n16", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_OverPanel::CreateInstance()); }, &Check_UI_OverPanel},
-        {"UI_FinshPanel", "FinshPanel", "component", "", true, {}, {{"image", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_FinshPanel::CreateInstance()); }, &Check_UI_FinshPanel},
-        {"UI_ValuePanel", "ValuePanel", "component", "", true, {{"c1", 0}}, {{"list", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ValuePanel::CreateInstance()); }, &Check_UI_ValuePanel},
-        {"UI_VarBtn", "VarBtn", "button", UI_VarBtn::URL, false, {{"button", 4}}, {{"n9", "image"}, {"title", "text"}, {"value", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_VarBtn::CreateInstance()); }, &Check_UI_VarBtn},
-        {"UI_ValuePop", "ValuePop", "component", UI_ValuePop::URL, false, {{"c1", 2}}, {{"n30", "image"}, {"title", "text"}, {"confirm", "UI_TextCBtn"}, {"switch", "UI_Switch"}, {"n48", "image"}, {"value", "input"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ValuePop::CreateInstance()); }, &Check_UI_ValuePop},
-        {"UI_Switch", "Switch", "button", UI_Switch::URL, false, {{"button", 4}}, {{"n46", "image"}, {"n49", "image"}, {"n50", "text"}, {"n51", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_Switch::CreateInstance()); }, &Check_UI_Switch},
-        {"UI_HpBar", "HpBar", "progressbar", UI_HpBar::URL, false, {}, {{"n0", "graph"}, {"bar", "graph"}}, {},
-         [] { return static_cast<ui::Object*>(UI_HpBar::CreateInstance()); }, &Check_UI_HpBar},
-        {"UI_OptionDialog", "OptionDialog", "button", UI_OptionDialog::URL, false, {}, {{"n1", "image"}, {"n3", "list"}}, {},
-         [] { return static_cast<ui::Object*>(UI_OptionDialog::CreateInstance()); }, &Check_UI_OptionDialog},
-        {"UI_OptionItem", "OptionItem", "button", UI_OptionItem::URL, false, {{"button", 4}}, {{"n7", "loader"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_OptionItem::CreateInstance()); }, &Check_UI_OptionItem},
-        {"UI_RunPanel", "RunPanel", "component", "", true, {{"c1", 5}}, {{"hppanel", "UI_DialogComponent"}, {"hp", "UI_HpBar"}, {"level", "text"}, {"name", "text"}, {"info", "group"}, {"mini", "UI_MiniDialog"}, {"dialog", "UI_NormalDialog"}, {"option", "UI_OptionDialog"}, {"timer", "text"}, {"input", "UI_InputDialog"}}, {},
-         [] { return static_cast<ui::Object*>(UI_RunPanel::CreateInstance()); }, &Check_UI_RunPanel},
-        {"UI_ShopTag", "ShopTag", "button", UI_ShopTag::URL, false, {{"button", 4}}, {{"n30", "image"}, {"n32", "image"}, {"title", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShopTag::CreateInstance()); }, &Check_UI_ShopTag},
-        {"UI_DialogComponent", "DialogComponent", "component", UI_DialogComponent::URL, false, {}, {}, {"t0"},
-         [] { return static_cast<ui::Object*>(UI_DialogComponent::CreateInstance()); }, &Check_UI_DialogComponent},
-        {"UI_ShorCutButton", "ShorCutButton", "button", UI_ShorCutButton::URL, false, {{"button", 4}}, {{"icon", "loader"}, {"equi", "loader"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShorCutButton::CreateInstance()); }, &Check_UI_ShorCutButton},
-        {"UI_InputDialog", "InputDialog", "button", UI_InputDialog::URL, false, {}, {{"n1", "image"}, {"title", "input"}}, {},
-         [] { return static_cast<ui::Object*>(UI_InputDialog::CreateInstance()); }, &Check_UI_InputDialog},
-        {"UI_ShopPanel", "ShopPanel", "component", "", true, {{"c1", 0}}, {{"buylist", "list"}, {"selllist", "list"}, {"descript", "text"}, {"count", "text"}}, {},
-         [] { return static_cast<ui::Object*>(UI_ShopPanel::CreateInstance()); }, &Check_UI_ShopPanel},
-    };
-    return list;
-}
+std::span<const ClassShape> RunUIShapes() { return kClasses; }
 
 }  // namespace shapes
