@@ -23,7 +23,6 @@
 #include "ui/text.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_Popup.h"
-#include "ui_bindings/emojies.h"
 #include "ui_bindings/game/UI_Popup.h"
 
 using State1_0::StateManager;
@@ -45,7 +44,6 @@ std::optional<AppRunStateModel> Launch::ParseConfig(const std::optional<std::str
 
 size_t Launch::FillEmojies() {
     SingleData::Emojies.clear();
-    auto table = std::make_shared<ui::EmojiTable>();
     if (ui::Package* pkg = ui::Packages::Get("EmojiRes")) {
         for (char32_t cp = kFirstEmoji; cp <= kLastEmoji; ++cp) {
             char name[16];
@@ -53,10 +51,8 @@ size_t Launch::FillEmojies() {
             if (!pkg->HasItem(name)) continue;
             std::string url = pkg->GetItemURL(name);
             SingleData::Emojies[static_cast<uint32_t>(cp)] = url;
-            (*table)[static_cast<uint32_t>(cp)] = ui::Emoji{url};
         }
     }
-    SharedEmojies::Set(table);
     return SingleData::Emojies.size();
 }
 

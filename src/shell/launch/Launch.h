@@ -38,8 +38,8 @@ public:
 
     // The start-up record of a text; nothing for empty, blank or malformed text.
     static std::optional<AppRunStateModel> ParseConfig(const std::optional<std::string>& text);
-    // Fills SingleData::Emojies (and the toolkit's shared table) anew from
-    // the loaded emoji package; the number of entries.
+    // Fills SingleData::Emojies anew from the loaded emoji package (texts
+    // draw with it through SharedEmojies); the number of entries.
     static size_t FillEmojies();
 
     // The permission plug-in's answer.

@@ -76,6 +76,7 @@ void BaseController::OnInit() {
             break;
         }
         case UIType::Pop: {
+            if (wrapper_ && view == wrapper_.get()) break;  // initialised before
             auto* wrapper = ui::New<ui::Component>();
             wrapper->SetName(name());
             auto* bg = ui::New<ui::Graph>();
@@ -87,6 +88,7 @@ void BaseController::OnInit() {
             wrapper->AddChild(view);
             wrapper->MakeFullScreen();
             mview = wrapper;
+            wrapper_ = wrapper;
             break;
         }
         case UIType::Fix: break;

@@ -92,6 +92,8 @@ protected:
 
 private:
     void ShowInLayer();
+    // The Pop kind's wrapper, so that a second OnInit does not wrap again.
+    ui::Handle<ui::Component> wrapper_;
 };
 
 // An unused view base with its own hooks, kept for designs that derive from it.

@@ -97,12 +97,19 @@ void DialogManager::Host(BaseController* dialog) {
 }
 
 namespace {
+// Parked: paused under the backup root. A dialog that is paused because its
+// screen is covered is still that screen's and is left alone.
+bool Parked(const UState* d) {
+    StateManager* nav = StateManager::Instance();
+    return d->state() == UState::STATE_PAUSED && nav && d->node() && d->node()->parent() == nav->backupRoot();
+}
+
 template <class T>
 T* TakeParked(std::vector<eng::Handle<T>>& list) {
     for (auto& h : list) {
         T* d = h.get();
         eng::Log::Info("dialog state " + std::to_string(d ? static_cast<int>(d->state()) : UState::STATE_STOP));
-        if (d && d->state() == UState::STATE_PAUSED) return d;
+        if (d && Parked(d)) return d;
     }
     T* d = BaseController::CreateK<T>();
     list.emplace_back(d);
@@ -126,13 +133,20 @@ InputDialogUIController* DialogManager::AddInput(InputInfo info) {
 
 BBSDialogUIController* DialogManager::AddBBS(NormalInfo info) {
     BBSDialogUIController* d = bbsDialog.get();
-    if (!d || d->isDispose()) {
+    if (d && d->isDispose()) d = nullptr;
+    if (d && !Parked(d) && d->GetParent()) {
+        if (d->state() == UState::STATE_NONE) {
+            // Waiting to enter: it shows the newest message when it does.
+            d->data = std::move(info);
+            return d;
+        }
+        // Shown (or held by a covered screen): it leaves that screen first.
+        d->RemoveFromParent(false);
+        if (!Parked(d)) d = nullptr;  // it was released instead
+    }
+    if (!d) {
         d = BaseController::CreateK<BBSDialogUIController>();
         bbsDialog = eng::Handle<BBSDialogUIController>(d);
-    } else if (d->isRunning()) {
-        // Shown already: it leaves and comes back with the new message.
-        d->RemoveFromParent(false);
-        if (!bbsDialog) return AddBBS(std::move(info));
     }
     d->data = std::move(info);
     Host(d);
@@ -203,6 +217,10 @@ std::optional<Info> TakeInfo(const std::any& data) {
 
 void NormalDialogUIController::OnInit() {
     uiType = UIType::Pop;
+    if (view) {  // a second initialisation keeps the first view
+        BaseController::OnInit();
+        return;
+    }
     view = EventEditor::UI_DialogPopup::CreateInstance();
     if (view) {
         mview = view;
@@ -237,6 +255,10 @@ void NormalDialogUIController::ClickReturn() {
 
 void InputDialogUIController::OnInit() {
     uiType = UIType::Pop;
+    if (view) {  // a second initialisation keeps the first view
+        BaseController::OnInit();
+        return;
+    }
     view = EventEditor::UI_InputDialog::CreateInstance();
     if (view) {
         mview = view;
@@ -275,6 +297,10 @@ void InputDialogUIController::ClickReturn() {
 
 void BBSDialogUIController::OnInit() {
     uiType = UIType::Pop;
+    if (view) {  // a second initialisation keeps the first view
+        BaseController::OnInit();
+        return;
+    }
     view = EventEditor::UI_BBSPopup::CreateInstance();
     if (view) {
         mview = view;
@@ -316,7 +342,7 @@ void BBSDialogUIController::ClickReturn() {
 
 void ProgressDiaUIController::OnInit() {
     uiType = UIType::Fix;
-    view = EventEditor::UI_ProgressPopup::CreateInstance();
+    if (!view) view = EventEditor::UI_ProgressPopup::CreateInstance();
     if (view) mview = view;
     BaseController::OnInit();
 }

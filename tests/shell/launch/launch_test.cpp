@@ -58,7 +58,6 @@ public:
         ui::ObjectFactory::SetLoaderClass(nullptr);
         ui::ObjectFactory::ClearRegistrations();
         ui::Config::defaultFont.clear();
-        SharedEmojies::Set(nullptr);
         DataPlatform::Reset();
         SingleData::ResetForTest();
         Config::isGame = true;

@@ -8,6 +8,7 @@
 #include "shell/support/shell_test.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/UIRoot.h"
+#include "ui/stage.h"
 #include "ui/textinput.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_BBSPopup.h"
@@ -98,6 +99,56 @@ TEST_F(DialogTest, NestedConfirmMakesASecondInstanceAndReuseFollowsListOrder) {
     EXPECT_EQ(second->state(), UState::STATE_PAUSED);
 }
 
+// A screen that asks at once, while it initialises.
+class AskingScreen : public shelltest::PlainScreen {
+public:
+    void OnInit() override {
+        PlainScreen::OnInit();
+        DialogManager::ShowNormal("hi");
+    }
+};
+
+TEST_F(DialogTest, DialogShownWhileItsScreenInitialisesIsBuiltOnce) {
+    // The child is initialised with its new parent and again when it enters.
+    StateManager::Instance()->Push(BaseController::CreateK<AskingScreen>());
+    Step(1);
+    ASSERT_EQ(DialogManager::Inst().normalList.size(), 1u);
+    NormalDialogUIController* d = DialogManager::Inst().normalList[0].get();
+    ASSERT_TRUE(d->isRunning());
+    ui::Component* wrapper = d->mview.get();
+    ASSERT_EQ(wrapper->numChildren(), 2);
+    EXPECT_EQ(wrapper->GetChildAt(1), d->view);
+    EXPECT_EQ(Framework2017::UIRoot::Instance()->FixedRoot()->numChildren(), 1);
+    size_t asked = ui::Stage::Get().liveObjects();
+    Click(d->view->m_confirmBtn);
+    EXPECT_EQ(Framework2017::UIRoot::Instance()->FixedRoot()->numChildren(), 0);
+
+    // As many objects as when the same dialog is shown over a running screen.
+    eng::Engine::Reset();
+    UseHeadless(720, 1280);
+    ASSERT_NE(ui::Packages::Add("UI/EventEditor"), nullptr);
+    EventEditor::EventEditorBinder::BindAll();
+    PushHost();
+    DialogManager::ShowNormal("hi");
+    EXPECT_EQ(ui::Stage::Get().liveObjects(), asked);
+}
+
+TEST_F(DialogTest, AnOpenDialogOfACoveredScreenIsNotTaken) {
+    auto* a = PushHost();
+    DialogManager::ShowNormal("on A");
+    NormalDialogUIController* first = DialogManager::Inst().normalList[0].get();
+    StateManager::Instance()->Push(BaseController::CreateK<shelltest::PlainScreen>({}, nullptr, "B"));
+    Step(1);
+    EXPECT_EQ(first->state(), UState::STATE_PAUSED);  // paused with A, not parked
+    DialogManager::ShowNormal("on B");
+    ASSERT_EQ(DialogManager::Inst().normalList.size(), 2u);
+    EXPECT_EQ(first->GetParent(), a);
+    StateManager::Instance()->Pop();
+    Step(2);
+    EXPECT_TRUE(first->isRunning());
+    EXPECT_EQ(first->view->m_title->text(), "on A");
+}
+
 TEST_F(DialogTest, MessageHeightCountsCharacters) {
     auto chinese = [](int n) {
         std::string s;
@@ -171,6 +222,18 @@ TEST_F(DialogTest, NoticeBoardShowsHeadingAndMessageAndOpensLinks) {
     EXPECT_EQ(d->view->m_top->text(), "公告2");
     Click(d->view->m_confirmBtn);
     EXPECT_EQ(d->state(), UState::STATE_PAUSED);
+
+    // Open over a screen that gets covered, then asked for again: it moves
+    // to the new screen and the covered one no longer holds it.
+    DialogManager::ShowBbs("A", "a");
+    UState* a = StateManager::Instance()->CurState();
+    StateManager::Instance()->Push(BaseController::CreateK<shelltest::PlainScreen>({}, nullptr, "B"));
+    Step(1);
+    DialogManager::ShowBbs("B", "b");
+    EXPECT_EQ(DialogManager::Inst().bbsDialog.get(), d);
+    EXPECT_TRUE(d->isRunning());
+    EXPECT_EQ(d->GetParent(), StateManager::Instance()->CurState());
+    EXPECT_TRUE(a->children().empty());
     BBSDialogUIController::openLink = nullptr;
 }
 
