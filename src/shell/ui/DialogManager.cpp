@@ -38,12 +38,13 @@ void Run(const char* what, const std::function<void()>& fn) {
     if (fn) eng::SafeCall(what, fn);
 }
 
-// A popup that blocks what lies under it, over the whole view.
+// A popup over the design's area, where the screens are, that takes the
+// touches meant for what lies under it while it shows.
 void ShowOnPopupLayer(ui::Component* popup) {
     if (popup->parent()) return;
     Framework2017::UIRoot::Instance()->PopupRoot()->AddChild(popup);
     popup->opaque = true;
-    popup->MakeFullScreen();
+    popup->SetXY(Framework2017::UIRoot::lefttop.x, Framework2017::UIRoot::lefttop.y);
 }
 }  // namespace
 

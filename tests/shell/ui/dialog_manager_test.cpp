@@ -260,6 +260,11 @@ TEST_F(DialogTest, ProgressAndWaitPopupsAreIndependent) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->parent(), root);
     EXPECT_EQ(DialogManager::Inst().waitDialog->parent(), root);
+    // While it shows, touches meant for the screen under it stop at the popup.
+    ui::Object* hit = ui::Stage::Get().HitTest({100, 100});
+    ASSERT_NE(hit, nullptr);
+    while (hit && hit->parent() != root) hit = hit->parent();
+    EXPECT_TRUE(hit == DialogManager::Inst().waitDialog.get() || hit == p);
     EXPECT_EQ(p->m_title->text(), "解压中");
     EXPECT_EQ(p->m_progress->m_text->text(), "12.34%");
     EXPECT_NEAR(p->m_progress->value(), 12.3456, 1e-4);
