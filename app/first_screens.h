@@ -12,6 +12,11 @@ class Component;
 // The editor's home screen (kind Normal). At its initialisation it makes the
 // click sound the toolkit's button sound.
 class ProjectListUIController : public BaseController {
+public:
+    // The home screen has nothing to go back to yet: the key is ignored
+    // rather than leaving an empty window.
+    void OnBack() override {}
+
 protected:
     void OnInit() override;
 };
