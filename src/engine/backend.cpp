@@ -160,6 +160,17 @@ void Backend::PumpEvents(Input& input, bool& quit) {
         float sx, sy;
         switch (ev.type) {
             case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                // Minimising is the desktop's way of sending the program to the background.
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                    minimised_ = true;
+                    pauseChange_ = 1;
+                } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                           minimised_) {
+                    minimised_ = false;
+                    pauseChange_ = 0;
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT) {
                     WindowToStage(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), sx, sy);
@@ -201,6 +212,12 @@ void Backend::PumpEvents(Input& input, bool& quit) {
             default: break;
         }
     }
+}
+
+int Backend::TakePauseChange() {
+    int c = pauseChange_;
+    pauseChange_ = -1;
+    return c;
 }
 
 void Backend::SetTitle(const std::string& title) {

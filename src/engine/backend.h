@@ -56,6 +56,9 @@ public:
 
     // Window events into input; sets quit when the window is closed.
     void PumpEvents(Input& input, bool& quit);
+    // A pause (window minimised) or resume (restored) seen since the last call:
+    // 1 paused, 0 resumed, -1 nothing.
+    int TakePauseChange();
     void SetTitle(const std::string& title);
 
 private:
@@ -71,6 +74,8 @@ private:
     int renderW_ = 0, renderH_ = 0;
     float dpi_ = 160;
     uint64_t gen_ = 0;
+    int pauseChange_ = -1;
+    bool minimised_ = false;
 };
 
 }  // namespace eng

@@ -195,6 +195,8 @@ void Engine::Step(float dt) {
         bool quit = false;
         backend_->PumpEvents(input_, quit);
         if (quit) quitRequested_ = true;
+        int pause = backend_->TakePauseChange();
+        if (pause >= 0) SetPaused(pause == 1);
     }
     RunHooks(Phase::Input);
     RunHooks(Phase::UiDispatch);
