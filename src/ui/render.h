@@ -17,6 +17,9 @@ namespace ui {
 
 struct Sprite;
 
+// The pixel rectangle around a w x h area drawn through m (for clipping).
+SDL_Rect StageBounds(const Affine& m, float w, float h);
+
 class Batcher {
 public:
     explicit Batcher(SDL_Renderer* r);
