@@ -604,7 +604,9 @@ def lint(package, rows, doc, check_atlas=True):
                     if u[5:13] == doc.get('id') and u[13:] not in by_id:
                         e('%s: %s %s %s names no item of the package' % (package, cw, k, u))
             if t == 'item' and 'background' in c:
-                check_bg(cw, c['background'], ctrls)
+                # An instance's own background follows the controllers of the item it shows.
+                ref = by_name.get(c.get('ref')) or {}
+                check_bg(cw, c['background'], {x.get('name'): x.get('pages', []) for x in ref.get('controllers') or []})
             for rn, rule in (c.get('rules') or {}).items():
                 rc = rule.get('controller')
                 if rc not in ctrls:

@@ -150,6 +150,9 @@ void Button::ReadExtras(const nlohmann::json& j) {
             SetClickPage((*sp)[0].get<std::string>(), (*sp)[1].get<int>());
     }
     if (auto t = j.find("title"); t != j.end() && t->is_string()) SetTitle(t->get<std::string>());
+    // A plain variant of a shared button item re-colours its title.
+    if (auto c = j.find("titleColor"); c != j.end() && c->is_string())
+        if (auto* t = GetChild("title")) t->SetColor(design::ParseColor(*c));
 }
 
 void Button::SetupFromItem(const PackageItem& item, BuildContext& ctx) {

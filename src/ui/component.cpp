@@ -201,28 +201,35 @@ Object* Component::HitTest(eng::Vec2 p, const Affine& m) {
     return inside && HitsOwnArea() ? this : nullptr;
 }
 
+void Component::ApplyBackground(const nlohmann::json& bj, Package* pkg) {
+    Background bg;
+    if (auto c = bj.find("color"); c != bj.end()) bg.color = design::ParseColor(*c);
+    if (auto sp = bj.find("sprite"); sp != bj.end() && sp->is_string() && pkg)
+        bg.sprite = pkg->GetSprite(sp->get<std::string>());
+    if (auto bp = bj.find("byPage"); bp != bj.end() && bp->is_object() && pkg) {
+        bg.pageController = bp->value("controller", "");
+        for (auto& [k, v] : bp->items()) {
+            if (k == "controller" || !v.is_string()) continue;
+            int page = 0;
+            auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), page);
+            if (ec == std::errc() && p == k.data() + k.size()) bg.byPage[page] = pkg->GetSprite(v.get<std::string>());
+        }
+    }
+    background_ = std::move(bg);
+    opaque = true;
+}
+
+void Component::SetupFromChild(const nlohmann::json& child, BuildContext& ctx) {
+    Object::SetupFromChild(child, ctx);
+    if (auto bj = child.find("background"); bj != child.end() && bj->is_object()) ApplyBackground(*bj, ctx.package);
+}
+
 void Component::SetupFromItem(const PackageItem& item, BuildContext& ctx) {
     const nlohmann::json& j = item.def;
     SetSize(item.width, item.height);
     Package* pkg = item.owner;
     // Background: decoration under the children that is not a child.
-    if (auto bj = j.find("background"); bj != j.end() && bj->is_object()) {
-        Background bg;
-        if (auto c = bj->find("color"); c != bj->end()) bg.color = design::ParseColor(*c);
-        if (auto sp = bj->find("sprite"); sp != bj->end() && sp->is_string() && pkg)
-            bg.sprite = pkg->GetSprite(sp->get<std::string>());
-        if (auto bp = bj->find("byPage"); bp != bj->end() && bp->is_object() && pkg) {
-            bg.pageController = bp->value("controller", "");
-            for (auto& [k, v] : bp->items()) {
-                if (k == "controller" || !v.is_string()) continue;
-                int page = 0;
-                auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), page);
-                if (ec == std::errc() && p == k.data() + k.size()) bg.byPage[page] = pkg->GetSprite(v.get<std::string>());
-            }
-        }
-        background_ = std::move(bg);
-        opaque = true;
-    }
+    if (auto bj = j.find("background"); bj != j.end() && bj->is_object()) ApplyBackground(*bj, pkg);
     if (auto o = j.find("opaque"); o != j.end() && o->is_boolean()) opaque = o->get<bool>();
     if (auto o = j.find("clip"); o != j.end() && o->is_boolean()) clipChildren = o->get<bool>();
 

@@ -73,6 +73,9 @@ public:
     Object* HitTest(eng::Vec2 stagePoint, const Affine& m) override;
     bool HitsOwnArea() const override { return opaque; }
     void SetupFromItem(const PackageItem& item, BuildContext& ctx) override;
+    // An instance may give its own "background", replacing the item's.
+    void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
+    void ApplyBackground(const nlohmann::json& background, Package* pkg);
     void AfterSetup() override;
     void NotifyStage(bool added) override;
 

@@ -236,3 +236,27 @@ TEST_F(Controllers, ButtonTitleAndIcon) {
 }
 
 }  // namespace
+
+TEST_F(Controllers, AnInstanceMayReplaceItsItemsBackgroundAndTitleColour) {
+    const char* text = R"({"name":"Skin","id":"skin0001","items":[
+      {"id":"aaaaa","name":"Btn","kind":"button","size":[100,40],
+       "background":{"color":"#FF8A3D"},
+       "controllers":[{"name":"button","pages":["up","down","over","selectedOver"]}],
+       "children":[{"type":"text","name":"title","size":[100,40],"color":"#FFFFFF"}]},
+      {"id":"aaaab","name":"Dlg","kind":"component","size":[300,100],
+       "children":[
+         {"type":"item","name":"ok","ref":"Btn","xy":[0,0]},
+         {"type":"item","name":"cancel","ref":"Btn","xy":[150,0],"titleColor":"#1F2328",
+          "background":{"color":"#FFFFFF"}}]}]})";
+    ASSERT_TRUE(ui::Packages::AddFromText(text, "UI/Skin"));
+    auto* d = dynamic_cast<ui::Component*>(ui::Packages::CreateObject("Skin", "Dlg"));
+    ASSERT_NE(d, nullptr);
+    auto* ok = dynamic_cast<ui::Button*>(d->GetChild("ok"));
+    auto* cancel = dynamic_cast<ui::Button*>(d->GetChild("cancel"));
+    ASSERT_TRUE(ok && cancel);
+    ASSERT_TRUE(ok->background().color && cancel->background().color);
+    EXPECT_EQ(ok->background().color->G8(), 0x8A);
+    EXPECT_EQ(cancel->background().color->G8(), 0xFF);
+    EXPECT_EQ(cancel->GetChild("title")->color().R8(), 0x1F);
+    EXPECT_EQ(ok->GetChild("title")->color().R8(), 0xFF);
+}

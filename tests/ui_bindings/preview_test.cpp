@@ -121,7 +121,9 @@ TEST_F(PreviewTest, DialogPopup) {
     ExpectText(d->m_title, kInk, "message");
     ExpectFill(d->m_confirmBtn, kOrange, "confirm button", 0.4f);
     ExpectText(d->m_confirmBtn, kWhite, "confirm label");
-    ExpectText(d->m_cancelBtn, kWhite, "cancel label");
+    // Cancel is the plain button: white with dark text.
+    ExpectFill(d->m_cancelBtn, kWhite, "cancel button", 0.4f);
+    ExpectText(d->m_cancelBtn, kInk, "cancel label");
     EXPECT_EQ(d->m_confirmBtn->title(), "确定");
     EXPECT_EQ(d->m_cancelBtn->title(), "取消");
     for (ui::Object* b : {static_cast<ui::Object*>(d->m_confirmBtn), static_cast<ui::Object*>(d->m_cancelBtn)}) {
