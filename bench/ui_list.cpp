@@ -132,7 +132,7 @@ BENCHMARK(BM_ScrollVirtualCommandList)->Unit(benchmark::kMillisecond);
 void BM_Build40ChildComponent(benchmark::State& state) {
     Setup();
     double built = 0;
-    std::chrono::duration<double, std::micro> spent{0};
+    std::chrono::duration<double, std::micro> spent{0}, freeing{0};
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 1000; ++i) {
@@ -144,10 +144,14 @@ void BM_Build40ChildComponent(benchmark::State& state) {
         spent += std::chrono::steady_clock::now() - t0;
         built += 1000;
         state.PauseTiming();
+        auto f0 = std::chrono::steady_clock::now();
         eng::Engine::Get().Step(1.f / 30);  // frees the disposed trees
+        freeing += std::chrono::steady_clock::now() - f0;
         state.ResumeTiming();
     }
     state.counters["us_per_build"] = spent.count() / (built > 0 ? built : 1);
+    // The frame that frees them costs too: a build is not done until its tree is gone.
+    state.counters["us_per_build_and_free"] = (spent + freeing).count() / (built > 0 ? built : 1);
     state.counters["objects_per_build"] = 0;
     if (ui::Object* o = ui::Packages::CreateObject("Bench", "Panel40")) {
         size_t before = ui::Stage::Get().liveObjects();
