@@ -9,7 +9,8 @@
 // - the whole 96x96 map in view.
 // Beside every figure stands B, measured in the same run: one unblended,
 // unscaled copy of a 720x1280 texture in the target's pixel format over the
-// whole target, the floor of any frame. "xB" is the median frame over B.
+// whole target, the floor of any frame. "xB" is the median frame over B;
+// both are thread CPU times.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -38,7 +40,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Thread CPU time: on a machine busy with other work the wall clock mostly
+// measures waiting; the software renderer draws on this thread.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -81,10 +89,10 @@ double MeasureB() {
     SDL_SetRenderTarget(r, b->frameTarget());
     std::vector<double> t;
     for (int i = 0; i < 60; ++i) {
-        auto t0 = Clock::now();
+        double t0 = CpuMs();
         SDL_RenderCopy(r, tex, nullptr, nullptr);
         SDL_RenderFlush(r);
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        t.push_back(CpuMs() - t0);
     }
     SDL_SetRenderTarget(r, prev);
     SDL_DestroyTexture(tex);
@@ -124,11 +132,11 @@ void Frames(benchmark::State& state, F beforeFrame) {
     const double B = MeasureB();
     std::vector<double> times;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        double t0 = CpuMs();
         beforeFrame();
         e.Step(1.f / 30);
         ReadBack(buf);
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        times.push_back(CpuMs() - t0);
     }
     double med = Median(times);
     state.counters["B_ms"] = B;
