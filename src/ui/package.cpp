@@ -10,6 +10,7 @@
 #include "engine/paths.h"
 #include "engine/texture.h"
 #include "ui/factory.h"
+#include "ui/render.h"
 #include "ui/stage.h"
 
 namespace ui {
@@ -146,6 +147,7 @@ Package* Packages::Parse(const std::string& text, const std::string& path, Resou
                 sp->sliceR = (*sl)[2].get<int>();
                 sp->sliceB = (*sl)[3].get<int>();
             }
+            OpaqueParts(*sp);  // known from the atlas now, not at the first frame
             pkg->sprites_[name] = std::move(sp);
         }
     }

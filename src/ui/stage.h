@@ -94,6 +94,9 @@ private:
     void Init();
     void Dispatch();
     void Draw();
+    // Whether the display tree paints every pixel of the stage rectangle
+    // opaquely (the engine's cover test).
+    bool Covers(int x, int y, int w, int h) const;
     void FreeDead();
     void Teardown();
     static void OnEngineReset();
