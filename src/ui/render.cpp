@@ -77,6 +77,20 @@ void Batcher::Quad(SDL_Texture* tex, const Affine& m, float x, float y, float w,
     if (maxx <= 0 || maxy <= 0 || minx >= targetW_ || miny >= targetH_) return;
     // Blending an opaque pixel gives the pixel itself, at many times the cost.
     const bool blend = !(opaque && col.a == 255);
+    if (!tex && !blend && m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        // The renderer turns a rectangle of geometry into a blended fill
+        // whatever the draw mode; an opaque fill goes to it directly.
+        Flush();
+        SDL_BlendMode before = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(r_, &before);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+        SDL_FRect rc{p[0].x, p[0].y, p[2].x - p[0].x, p[2].y - p[0].y};
+        SDL_RenderFillRectF(r_, &rc);
+        SDL_SetRenderDrawBlendMode(r_, before);
+        ++calls_;
+        return;
+    }
     if (tex != tex_ || blend != blend_) {
         Flush();
         tex_ = tex;
