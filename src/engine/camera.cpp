@@ -177,7 +177,8 @@ void Camera::Render() {
 
     SDL_Texture* show = work;
     if (postEffect) {
-        effectPixels_ = Image(view.w, view.h);
+        // Kept from frame to frame: every pixel is read back over it.
+        if (effectPixels_.width != view.w || effectPixels_.height != view.h) effectPixels_ = Image(view.w, view.h);
         if (SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ABGR8888, effectPixels_.rgba.data(), view.w * 4) == 0) {
             SafeCall("post effect", [&] { postEffect(effectPixels_); });
             if (effectTex_ && (effectW_ != view.w || effectH_ != view.h || effectGen_ != Backend::LiveGeneration())) {

@@ -172,11 +172,18 @@ void MeshRenderer::Collect(DrawList& out, const CameraView& view) {
     Rect bounds = wt.m.Bounds(mesh->LocalBounds());
     if (!Overlaps(bounds, view.visible)) return;
 
+    const size_t n = mesh->vertices.size();
+    Color base = material ? Color{color.r * material->color.r, color.g * material->color.g,
+                                  color.b * material->color.b, color.a * material->color.a}
+                          : color;
+    const bool perVertex = mesh->colors.size() == n;
     BlendKind blend = material ? material->blend() : BlendKind::Blend;
+    // A tileset without a transparent pixel, drawn in an opaque colour, looks
+    // the same copied as blended, at a fraction of the cost.
+    if (blend == BlendKind::Blend && tex && !perVertex && base.A8() == 255 && tex->Opaque()) blend = BlendKind::Opaque;
     SDL_Texture* st = tex ? SdlTextureFor(*tex, blend, b->renderer()) : nullptr;
     if (tex && !st) return;
 
-    const size_t n = mesh->vertices.size();
     const auto& last = buckets.back();
     const size_t packed = static_cast<size_t>(last.first) + last.verts.size();
     xy_.resize(packed * 2);  // sized before any pointer into it is handed out
@@ -184,10 +191,6 @@ void MeshRenderer::Collect(DrawList& out, const CameraView& view) {
     // Fold the camera mapping into the transform: one multiply-add per axis.
     const float ax = m.a * view.tpu, cx = m.c * view.tpu, tx = (m.tx - view.originX) * view.tpu;
     const float by = -m.b * view.tpu, dy = -m.d * view.tpu, ty = view.h - (m.ty - view.originY) * view.tpu;
-    Color base = material ? Color{color.r * material->color.r, color.g * material->color.g,
-                                  color.b * material->color.b, color.a * material->color.a}
-                          : color;
-    const bool perVertex = mesh->colors.size() == n;
     if (perVertex) rgba_.resize(packed * 4);
     else rgba_.assign({base.R8(), base.G8(), base.B8(), base.A8()});
     const float* uv = mesh->PackedSdlUV().data();

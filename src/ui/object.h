@@ -58,10 +58,13 @@ struct PageRules {
     bool Uses(const std::string& controller) const;
 };
 
+struct ChildDesign;
+
 // What a design build passes to each object it sets up.
 struct BuildContext {
     Package* package = nullptr;
     const PackageItem* item = nullptr;  // the item whose children are being built
+    const ChildDesign* child = nullptr;  // the ready form of the entry being set up
 };
 
 // Drawing state passed down the tree.
