@@ -177,6 +177,34 @@ void BM_Build40ChildComponent(benchmark::State& state) {
 }
 BENCHMARK(BM_Build40ChildComponent)->Unit(benchmark::kMillisecond);
 
+// The floor under a build: the same 51 objects made with New, put in one
+// tree, disposed and freed, with nothing read from a design.
+void BM_Make51ObjectsByHand(benchmark::State& state) {
+    Setup();
+    double cpu = 0, made = 0;
+    for (auto _ : state) {
+        double c0 = CpuUs();
+        for (int n = 0; n < 1000; ++n) {
+            auto* panel = ui::New<ui::Component>();
+            for (int i = 0; i < 10; ++i) {
+                panel->AddChild(ui::New<ui::Graph>());
+                panel->AddChild(ui::New<ui::Image>());
+                panel->AddChild(ui::New<ui::TextField>());
+                auto* b = ui::New<ui::Button>();
+                b->AddChild(ui::New<ui::TextField>());
+                panel->AddChild(b);
+            }
+            panel->Dispose();
+        }
+        eng::Engine::Get().Step(1.f / 30);  // frees them
+        cpu += CpuUs() - c0;
+        made += 1000;
+    }
+    state.counters["cpu_us_per_build_and_free"] = cpu / (made > 0 ? made : 1);
+    eng::Engine::Reset();
+}
+BENCHMARK(BM_Make51ObjectsByHand)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

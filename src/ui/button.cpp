@@ -159,7 +159,7 @@ void Button::SetupFromItem(const PackageItem& item, BuildContext& ctx) {
 
 void Button::SetupFromChild(const nlohmann::json& child, BuildContext& ctx) {
     Component::SetupFromChild(child, ctx);
-    ChildDesign scratch;
+    std::unique_ptr<ChildDesign> scratch;
     ReadExtras(design::DesignOf(child, ctx, scratch).button);
     UpdateState();
 }

@@ -214,7 +214,7 @@ void Component::ApplyBackground(const BackgroundDesign& d) {
 
 void Component::SetupFromChild(const nlohmann::json& child, BuildContext& ctx) {
     Object::SetupFromChild(child, ctx);
-    ChildDesign scratch;
+    std::unique_ptr<ChildDesign> scratch;
     const ChildDesign& d = design::DesignOf(child, ctx, scratch);
     if (d.background) ApplyBackground(*d.background);
 }

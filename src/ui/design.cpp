@@ -251,10 +251,10 @@ ChildDesign ReadChild(const nlohmann::json& j, const Package* pkg) {
     return d;
 }
 
-const ChildDesign& DesignOf(const nlohmann::json& j, const BuildContext& ctx, ChildDesign& scratch) {
+const ChildDesign& DesignOf(const nlohmann::json& j, const BuildContext& ctx, std::unique_ptr<ChildDesign>& scratch) {
     if (ctx.child && ctx.child->json == &j) return *ctx.child;
-    scratch = ReadChild(j, ctx.package);
-    return scratch;
+    scratch = std::make_unique<ChildDesign>(ReadChild(j, ctx.package));
+    return *scratch;
 }
 
 std::shared_ptr<ItemDesign> ReadItem(const nlohmann::json& j, const Package* pkg) {

@@ -134,7 +134,7 @@ ButtonDesign ReadButton(const nlohmann::json& j);
 BackgroundDesign ReadBackground(const nlohmann::json& j, const Package* pkg);
 // The ready form of the entry being set up: the build's own when it is for
 // this entry, else read into `scratch`.
-const ChildDesign& DesignOf(const nlohmann::json& j, const BuildContext& ctx, ChildDesign& scratch);
+const ChildDesign& DesignOf(const nlohmann::json& j, const BuildContext& ctx, std::unique_ptr<ChildDesign>& scratch);
 }  // namespace design
 
 }  // namespace ui

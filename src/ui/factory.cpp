@@ -131,7 +131,6 @@ thread_local int g_depth = 0;
 }  // namespace
 
 void ObjectFactory::SetResource(Object* o, const PackageItem& item) {
-    o->resourceURL_ = item.url;
     o->packageItem_ = item.shared_from_this();
 }
 

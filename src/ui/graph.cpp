@@ -37,7 +37,7 @@ void Graph::Draw(const DrawState& s) {
 }
 
 void Graph::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
-    ChildDesign scratch;
+    std::unique_ptr<ChildDesign> scratch;
     const ChildDesign& d = design::DesignOf(j, ctx, scratch);
     if (d.fill) fill_ = *d.fill;
     if (d.line) SetLineSize(*d.line);

@@ -27,7 +27,7 @@ void Image::SetupFromItem(const PackageItem& item, BuildContext&) {
 }
 
 void Image::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
-    ChildDesign scratch;
+    std::unique_ptr<ChildDesign> scratch;
     const ChildDesign& d = design::DesignOf(j, ctx, scratch);
     if (d.hasSprite) SetSprite(d.sprite, !d.sizeKey);
     if (d.color) tint_ = *d.color;

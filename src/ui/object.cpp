@@ -6,6 +6,7 @@
 #include "ui/component.h"
 #include "ui/controller.h"
 #include "ui/design.h"
+#include "ui/package.h"
 #include "ui/stage.h"
 
 namespace ui {
@@ -91,6 +92,8 @@ bool Object::onStage() const {
     }
     return false;
 }
+
+const std::string& Object::resourceURL() const { return packageItem_ ? packageItem_->url : resourceURL_; }
 
 void Object::Dispose() {
     if (disposed()) return;
@@ -199,7 +202,7 @@ bool GetVec2(const nlohmann::json& j, const char* key, eng::Vec2& out) {
 void Object::SetupFromItem(const PackageItem&, BuildContext&) {}
 
 void Object::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
-    ChildDesign scratch;
+    std::unique_ptr<ChildDesign> scratch;
     const ChildDesign& d = design::DesignOf(j, ctx, scratch);
     if (!j.is_object()) return;
     if (d.name) name_ = *d.name;

@@ -85,7 +85,8 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     // The item URL this object was built from ("" when made by code).
-    const std::string& resourceURL() const { return resourceURL_; }
+    // The item's own URL string: objects of an item share it rather than copy it.
+    const std::string& resourceURL() const;
     const PackageItem* packageItem() const { return packageItem_.get(); }
 
     // ---- geometry (parent coordinates)

@@ -357,7 +357,7 @@ void TextField::Draw(const DrawState& s) {
 }
 
 void TextField::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
-    ChildDesign scratch;
+    std::unique_ptr<ChildDesign> scratch;
     const ChildDesign& d = design::DesignOf(j, ctx, scratch);
     TextFormat f = format_;
     AutoSize as = autoSize_;
