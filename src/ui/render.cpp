@@ -8,6 +8,11 @@
 
 namespace ui {
 
+namespace {
+// Pixels from which an opaque quad is drawn in a call of its own.
+constexpr float kOwnRunArea = 64 * 64;
+}  // namespace
+
 SDL_Color ToSdl(eng::Color c, float alpha) {
     eng::Color k{c.r, c.g, c.b, c.a * alpha};
     return SDL_Color{k.R8(), k.G8(), k.B8(), k.A8()};
@@ -91,11 +96,22 @@ void Batcher::Quad(SDL_Texture* tex, const Affine& m, float x, float y, float w,
         ++calls_;
         return;
     }
-    if (tex != tex_ || blend != blend_) {
+    // One call per run of a texture, as before: a small opaque quad joins a
+    // blended run (blending it gives the same pixels) and a blended quad turns
+    // a run of small opaque ones blended; only a large opaque quad is worth a
+    // call of its own without blending.
+    const bool big = (maxx - minx) * (maxy - miny) >= kOwnRunArea;
+    bool split = tex != tex_;
+    if (!split && blend != blend_) split = blend ? bigOpaque_ : big;
+    if (split || verts_.empty()) {
         Flush();
         tex_ = tex;
         blend_ = blend;
+        bigOpaque_ = false;
+    } else if (blend) {
+        blend_ = true;
     }
+    if (!blend && big) bigOpaque_ = true;
     int base = static_cast<int>(verts_.size());
     float u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
     for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{SDL_FPoint{p[i].x, p[i].y}, col, SDL_FPoint{u[i], v[i]}});

@@ -52,6 +52,7 @@ private:
     SDL_Renderer* r_;
     SDL_Texture* tex_ = nullptr;
     bool blend_ = true;
+    bool bigOpaque_ = false;  // the run holds a large quad that skips blending
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<SDL_Rect> clips_;
