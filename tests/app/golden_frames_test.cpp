@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -57,7 +58,7 @@ void ExpectGolden(const std::string& png, const std::string& name) {
     }
 }
 
-int Run(const std::string& cmd) {
+int RunCommand(const std::string& cmd) {
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -67,7 +68,7 @@ TEST(GoldenFrames, EditorHomeScreen) {
     std::string png = tmp / "home.png";
     std::string cmd = std::string("QUILLORA_HOME=") + tmp.path() + " " + QUILLORA_BINARY +
                       " --headless --frames 30 --quiet --screenshot " + png + " >/dev/null 2>&1";
-    ASSERT_EQ(Run(cmd), 0);
+    ASSERT_EQ(RunCommand(cmd), 0);
     ExpectGolden(png, "editor_home");
 }
 
@@ -121,7 +122,7 @@ TEST(GoldenFrames, SharedItemsAsPreviewed) {
         std::string png = tmp / (std::string(c.golden) + ".png");
         std::string cmd = std::string("QUILLORA_HOME=") + tmp.path() + " " + QUILLORA_PREVIEW_BINARY + " " + pkg +
                           " " + c.item + " " + c.pages + " " + png + " >/dev/null 2>&1";
-        ASSERT_EQ(Run(cmd), 0) << cmd;
+        ASSERT_EQ(RunCommand(cmd), 0) << cmd;
         ExpectGolden(png, c.golden);
     }
 }
