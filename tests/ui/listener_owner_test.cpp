@@ -165,7 +165,7 @@ const ListenerKind kListeners[] = {
      },
      [](Owners& t) {
          auto* c = static_cast<OwnerTable&>(t).controller;
-         c->SetSelectedIndex(1 - c->selectedIndex());
+         c->SetSelectedIndex(c->selectedIndex() == 1 ? 0 : 1);
      }},
     {"drag",
      [](Owners& t, const ui::Owner& o, int* hits) {
