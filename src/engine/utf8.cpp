@@ -34,6 +34,14 @@ Decoded DecodeAt(std::string_view s, size_t i) {
     return {cp, n, true};
 }
 
+size_t LastStart(std::string_view s) {
+    // Forward, so the last unit is the one the decoder reads, whatever the
+    // bytes before it are.
+    size_t last = 0;
+    for (size_t i = 0; i < s.size(); i += DecodeAt(s, i).length) last = i;
+    return last;
+}
+
 std::u32string Decode(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());

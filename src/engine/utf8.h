@@ -28,6 +28,9 @@ inline char32_t Next(std::string_view s, size_t& i) {
     return d.cp;
 }
 
+// Where the last code point (or replaced subpart) of s starts; 0 when empty.
+size_t LastStart(std::string_view s);
+
 std::u32string Decode(std::string_view s);
 // Code points that are not Unicode scalar values are written as U+FFFD.
 void Append(std::string& out, char32_t cp);

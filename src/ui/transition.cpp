@@ -249,7 +249,6 @@ void Transition::Finish(bool setToComplete, bool callback) {
     auto cb = std::move(onComplete_);
     onComplete_ = nullptr;
     auto life = std::move(completeLife_);
-    completeLife_.reset();
     if (callback && cb && (!life || life->alive)) Guard("transition completion", cb);
 }
 

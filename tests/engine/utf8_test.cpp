@@ -89,6 +89,24 @@ TEST(Utf8, DecodeAtTellsValidFromReplacedAndHowManyBytes) {
     }
 }
 
+TEST(Utf8, LastStartIsWhereTheDecoderReadsTheLastCharacter) {
+    struct Back {
+        std::string bytes;
+        size_t start;
+    };
+    const Back cases[] = {
+        {"", 0},
+        {"ab", 1},
+        {"a\xE4\xB8\xAD", 1},
+        {"a\xF0\x9F\x98\x80", 1},
+        {"a\xE4\xB8", 1},          // a truncated sequence is one character
+        {"a\x80\x80", 2},          // two stray bytes are two
+        {"\xE4\xB8\xAD\x80", 3},  // a stray byte after a whole character
+        {"\xED\xA0\x80", 2},      // an encoded surrogate is three
+    };
+    for (const Back& c : cases) EXPECT_EQ(eng::utf8::LastStart(c.bytes), c.start) << c.bytes.size();
+}
+
 TEST(Utf8, EncodingRoundTripsScalarValuesAndRefusesTheRest) {
     for (char32_t cp : {U'\0', U'\x7F', U'\x80', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
         std::string s;
