@@ -33,9 +33,9 @@ void Tap(eng::Vec2 p, int id) {
 
 void LongPress(eng::Vec2 p, float seconds, int id) {
     TouchDown(p, id);
+    // The release lands on the first frame at or after the time.
     double until = eng::Engine::Get().time() + seconds;
-    // Whole frames until the press has lasted that long.
-    while (eng::Engine::Get().time() + 1e-9 < until) StepFrames(1);
+    while (eng::Engine::Get().time() + kTestFrame + 1e-9 < until) StepFrames(1);
     TouchUp(p, id);
 }
 
