@@ -216,7 +216,7 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
         } else if (cmd == "wheel") {
             auto steps = WholeNumber(args[2]);
             if (!steps || *steps == 0 || std::llabs(*steps) > 1000)
-                return fail("a wheel turn is a whole number of steps, not 0, at most 1000 either way, not " +
+                return fail("a wheel turn is a whole number of steps from -1000 to 1000 other than 0, not " +
                             Quoted(args[2]));
             a.kind = ScriptAction::Wheel;
             a.steps = static_cast<float>(*steps);
@@ -254,8 +254,8 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
             if (p.a.kind == ScriptAction::Quit) quitFrame = p.a.frame;
         for (auto& p : pending)
             if (p.a.frame > quitFrame) {
-                error = "line " + std::to_string(p.a.line) + ": still going on at the quit of line " +
-                        std::to_string(quitLine);
+                error = "line " + std::to_string(p.a.line) + ": goes on past the quit of line " +
+                        std::to_string(quitLine) + " (to frame " + std::to_string(p.a.frame) + ")";
                 return false;
             }
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/image.h"
@@ -34,10 +35,11 @@ bool WriteText(const std::string& path, const std::string& text) {
 class ScriptRun : public ::testing::Test {
 public:
     // Runs the program on a script (with "@" standing for the temporary
-    // folder) and gives its exit code; its error output lands in `err`.
-    int Run(std::string script, const std::string& extra = "") {
-        for (size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at + tmp.path().size()))
-            script.replace(at, 1, tmp.path());
+    // folder, in the script and the extra options) and gives its exit code; its error output lands in `err`.
+    int Run(std::string script, std::string extra = "") {
+        for (std::string* s : {&script, &extra})
+            for (size_t at = s->find('@'); at != std::string::npos; at = s->find('@', at + tmp.path().size()))
+                s->replace(at, 1, tmp.path());
         std::string file = tmp / "run.txt";
         EXPECT_TRUE(WriteText(file, script));
         std::string log = tmp / "err.txt";
@@ -86,7 +88,7 @@ TEST_F(ScriptRun, ABadLineStopsWithCodeTwoNamingItsLine) {
         {"1 screenshot @/a.png\n2 text \xff\xfe\n", 2, "not UTF-8"},
         {"1 screenshot @/a.png\n2 quit\n3 tap 1 2\n", 3, "after the quit of line 2"},
         {"1 screenshot @/a.png\n2 tap 1 2\n3 quit\n3 longpress 5 5\n", 4, "after the quit of line 3"},
-        {"1 screenshot @/a.png\n2 longpress 1 2\n5 quit\n", 2, "still going on at the quit of line 3"},
+        {"1 screenshot @/a.png\n2 longpress 1 2\n5 quit\n", 2, "goes on past the quit of line 3 (to frame 20)"},
         {"1 screenshot @/a.png\n2 release\n", 2, "releases the pointer while it is up"},
         {"1 screenshot @/a.png\n2 move 3 4\n", 2, "moves the pointer while it is up"},
         {"1 screenshot @/a.png\n2 press 3 4\n3 press 3 4\n", 3, "presses while the pointer is down since line 2"},
@@ -113,6 +115,95 @@ TEST_F(ScriptRun, AMissingOrEmptyScriptIsRefused) {
     EXPECT_NE(ReadText(tmp / "err.txt").find("cannot read"), std::string::npos);
     EXPECT_EQ(Run("# nothing but a comment\n\n"), 2);
     EXPECT_NE(err.find("no commands"), std::string::npos) << err;
+}
+
+bool IsDark(eng::Color c) { return c.R8() < 90 && c.G8() < 90 && c.B8() < 110; }
+bool IsLight(eng::Color c) { return c.R8() > 200 && c.G8() > 200 && c.B8() > 200; }
+
+// How many pixels of a rectangle differ between two frames.
+int Changed(const eng::Image& a, const eng::Image& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            eng::Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            if (p.R8() != q.R8() || p.G8() != q.G8() || p.B8() != q.B8()) ++n;
+        }
+    return n;
+}
+
+// The editor's first screen, driven by a script: its back arrow (top left)
+// shows its press where the script pressed it, and let go it leaves the page.
+TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
+    const char* script =
+        "# the back arrow of the project list, pressed, held, let go\n"
+        "20 screenshot @/idle.png\n"
+        "21 press 48 49\n"
+        "23 screenshot @/pressed.png\n"
+        "24 move 49 51\n"
+        "25 release\n"
+        "27 screenshot @/after.png\n"
+        "# the rest of the commands play on the empty stage\n"
+        "30 tap 360 40\n"
+        "32 drag 360 300 360 200 5   # a comment after a command\n"
+        "40 longpress 360 300\n"
+        "60 wheel 360 300 -3\n"
+        "61 key back\n"
+        "62 key A\n"
+        "63 text 你好 #1\n"
+        "70 screenshot @/end.png\n"
+        "70 quit\n";
+    ASSERT_EQ(Run(script, "--screenshot @/last.png"), 0) << err;
+    auto idle = Shot("idle.png"), pressed = Shot("pressed.png"), after = Shot("after.png");
+    ASSERT_TRUE(idle && pressed && after);
+    ASSERT_EQ(idle->width, 720);
+    ASSERT_EQ(idle->height, 1280);
+    EXPECT_TRUE(IsDark(idle->GetPixel(360, 40)));
+    EXPECT_TRUE(IsLight(idle->GetPixel(360, 600)));
+    // Only the arrow's button changes while it is held.
+    EXPECT_GT(Changed(*idle, *pressed, 10, 10, 86, 88), 500);
+    EXPECT_EQ(Changed(*idle, *pressed, 90, 0, 720, 1280), 0);
+    EXPECT_EQ(Changed(*idle, *pressed, 0, 90, 90, 1280), 0);
+    // The click ended the page: the light page is gone.
+    EXPECT_NE(err.find("page end ProjectListUIController"), std::string::npos) << err;
+    EXPECT_FALSE(IsLight(after->GetPixel(360, 600)));
+    // The run ended at its quit: the last frame is the one of frame 70.
+    auto end = Shot("end.png"), last = Shot("last.png");
+    ASSERT_TRUE(end && last);
+    EXPECT_EQ(Changed(*end, *last, 0, 0, 720, 1280), 0);
+}
+
+// A press that slides off the button is no click, a long press and the wheel
+// over an empty page do nothing, and the home screen ignores the back key.
+TEST_F(ScriptRun, ADragOffTheButtonIsNoClick) {
+    const char* script =
+        "20 screenshot @/idle.png\n"
+        "21 drag 48 49 360 600 4\n"
+        "30 longpress 360 600\n"
+        "50 wheel 360 600 2\n"
+        "52 key back\n"
+        "55 screenshot @/end.png\n";
+    ASSERT_EQ(Run(script), 0) << err;
+    auto idle = Shot("idle.png"), end = Shot("end.png");
+    ASSERT_TRUE(idle && end);
+    EXPECT_EQ(err.find("page end"), std::string::npos) << err;
+    EXPECT_EQ(Changed(*idle, *end, 0, 0, 720, 1280), 0);
+}
+
+TEST_F(ScriptRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    EXPECT_EQ(Run("3 screenshot @/no/such/folder/a.png\n5 screenshot @/b.png\n"), 1);
+    EXPECT_NE(err.find("script line 1: cannot write"), std::string::npos) << err;
+    EXPECT_TRUE(Exists("b.png"));  // the run went on to its end
+}
+
+TEST_F(ScriptRun, WithoutQuitTheRunEndsAfterItsLastFrameOrAtFrames) {
+    // The release of the tap is the last frame the script touches.
+    ASSERT_EQ(Run("9 screenshot @/a.png\n9 tap 60 590\n", "--screenshot @/last.png"), 0) << err;
+    EXPECT_TRUE(Exists("a.png"));
+    EXPECT_TRUE(Exists("last.png"));
+    // --frames cuts the script short: its later lines never run.
+    ASSERT_EQ(Run("2 screenshot @/b.png\n40 screenshot @/c.png\n", "--frames 10"), 0) << err;
+    EXPECT_TRUE(Exists("b.png"));
+    EXPECT_FALSE(Exists("c.png"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui_bindings/editor/UI_BBSPopup.h"
 #include "ui_bindings/editor/UI_DialogPopup.h"
 #include "ui_bindings/editor/UI_InputDialog.h"
+#include "ui_bindings/editor/UI_textBtn.h"
 
 namespace qtest {
 
