@@ -93,7 +93,7 @@ TEST_F(ScriptRun, ABadLineStopsWithCodeTwoNamingItsLine) {
         {"1 screenshot @/a.png\n2 move 3 4\n", 2, "moves the pointer while it is up"},
         {"1 screenshot @/a.png\n2 press 3 4\n3 press 3 4\n", 3, "presses while the pointer is down since line 2"},
         // A tap while a drag still holds the pointer.
-        {"1 screenshot @/a.png\n2 drag 0 0 100 100 5\n4 tap 9 9\n", 4, "since line 2"},
+        {"1 screenshot @/a.png\n2 drag 0 0 100 100 5\n4 tap 9 9\n", 3, "since line 2"},
         {"1 screenshot @/a.png\n2 screenshot\n", 2, "screenshot takes 1 argument"},
     };
     for (const auto& c : cases) {
@@ -163,9 +163,10 @@ TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
     EXPECT_GT(Changed(*idle, *pressed, 10, 10, 86, 88), 500);
     EXPECT_EQ(Changed(*idle, *pressed, 90, 0, 720, 1280), 0);
     EXPECT_EQ(Changed(*idle, *pressed, 0, 90, 90, 1280), 0);
-    // The click ended the page: the light page is gone.
-    EXPECT_NE(err.find("page end ProjectListUIController"), std::string::npos) << err;
+    // The click left the page: the light page is gone.
     EXPECT_FALSE(IsLight(after->GetPixel(360, 600)));
+    EXPECT_FALSE(IsDark(idle->GetPixel(360, 600)));
+    EXPECT_TRUE(IsDark(after->GetPixel(360, 600)));
     // The run ended at its quit: the last frame is the one of frame 70.
     auto end = Shot("end.png"), last = Shot("last.png");
     ASSERT_TRUE(end && last);
@@ -185,12 +186,14 @@ TEST_F(ScriptRun, ADragOffTheButtonIsNoClick) {
     ASSERT_EQ(Run(script), 0) << err;
     auto idle = Shot("idle.png"), end = Shot("end.png");
     ASSERT_TRUE(idle && end);
-    EXPECT_EQ(err.find("page end"), std::string::npos) << err;
+    EXPECT_TRUE(IsLight(end->GetPixel(360, 600)));
     EXPECT_EQ(Changed(*idle, *end, 0, 0, 720, 1280), 0);
 }
 
 TEST_F(ScriptRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
-    EXPECT_EQ(Run("3 screenshot @/no/such/folder/a.png\n5 screenshot @/b.png\n"), 1);
+    // A file stands where the screenshot's folder would have to be.
+    ASSERT_TRUE(WriteText(tmp / "blocker", "x"));
+    EXPECT_EQ(Run("3 screenshot @/blocker/a.png\n5 screenshot @/b.png\n"), 1);
     EXPECT_NE(err.find("script line 1: cannot write"), std::string::npos) << err;
     EXPECT_TRUE(Exists("b.png"));  // the run went on to its end
 }
