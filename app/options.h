@@ -23,6 +23,8 @@ inline constexpr const char* kUsage =
     "                     commands: tap X Y, press X Y, move X Y, release,\n"
     "                     drag X1 Y1 X2 Y2 FRAMES, longpress X Y, wheel X Y STEPS,\n"
     "                     key NAME, text UTF8, screenshot PATH, quit (# comments);\n"
+    "                     tap, press, release, drag, longpress may end in a button:\n"
+    "                     left (default), middle, right;\n"
     "                     X Y in design pixels; a bad line exits with code 2\n"
     "  --package FILE     start on another installation package\n"
     "  --quiet            no log lines\n";

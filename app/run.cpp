@@ -71,10 +71,21 @@ eng::Vec2 DesignToStage(float x, float y) {
 
 void Issue(const ScriptAction& a) {
     eng::Vec2 p = DesignToStage(a.x, a.y);
+    auto button = static_cast<eng::MouseButton>(a.button);
+    // As the window does it: the left button is touch 0 and a mouse button.
     switch (a.kind) {
-        case ScriptAction::Press: eng::InputInjector::TouchDown(0, p.x, p.y); break;
-        case ScriptAction::Move: eng::InputInjector::TouchMove(0, p.x, p.y); break;
-        case ScriptAction::Release: eng::InputInjector::TouchUp(0, p.x, p.y); break;
+        case ScriptAction::Press:
+            if (button == eng::MouseButton::Left) eng::InputInjector::TouchDown(0, p.x, p.y);
+            eng::InputInjector::MouseButtonDown(button, p.x, p.y);
+            break;
+        case ScriptAction::Move:
+            if (a.touch) eng::InputInjector::TouchMove(0, p.x, p.y);
+            eng::InputInjector::MouseMove(p.x, p.y);
+            break;
+        case ScriptAction::Release:
+            if (button == eng::MouseButton::Left) eng::InputInjector::TouchUp(0, p.x, p.y);
+            eng::InputInjector::MouseButtonUp(button, p.x, p.y);
+            break;
         case ScriptAction::Wheel: eng::InputInjector::Wheel(p.x, p.y, a.steps); break;
         case ScriptAction::Key: eng::InputInjector::Key(a.key); break;
         case ScriptAction::Text: eng::InputInjector::Text(a.text); break;

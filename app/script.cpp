@@ -61,20 +61,23 @@ bool ValidUtf8(std::string_view s) {
 struct Arity {
     const char* name;
     size_t args;
+    bool button;  // may end in a mouse button's name
     const char* usage;
 };
 constexpr Arity kCommands[] = {
-    {"tap", 2, "tap X Y"},
-    {"press", 2, "press X Y"},
-    {"move", 2, "move X Y"},
-    {"release", 0, "release"},
-    {"drag", 5, "drag X1 Y1 X2 Y2 FRAMES"},
-    {"longpress", 2, "longpress X Y"},
-    {"wheel", 3, "wheel X Y STEPS"},
-    {"key", 1, "key NAME"},
-    {"screenshot", 1, "screenshot PATH"},
-    {"quit", 0, "quit"},
+    {"tap", 2, true, "tap X Y [BUTTON]"},
+    {"press", 2, true, "press X Y [BUTTON]"},
+    {"move", 2, false, "move X Y"},
+    {"release", 0, true, "release [BUTTON]"},
+    {"drag", 5, true, "drag X1 Y1 X2 Y2 FRAMES [BUTTON]"},
+    {"longpress", 2, true, "longpress X Y [BUTTON]"},
+    {"wheel", 3, false, "wheel X Y STEPS"},
+    {"key", 1, false, "key NAME"},
+    {"screenshot", 1, false, "screenshot PATH"},
+    {"quit", 0, false, "quit"},
 };
+
+constexpr const char* kButtonNames[] = {"left", "middle", "right"};
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -162,6 +165,15 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
         if (!arity) return fail("unknown command " + Quoted(cmd));
         if (size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
         std::vector<std::string_view> args = Words(rest);
+        // One word more than the command takes, and not a number: a button.
+        if (arity->button && args.size() == arity->args + 1 && !Number(args.back())) {
+            std::string_view b = args.back();
+            args.pop_back();
+            a.button = -1;
+            for (int i = 0; i < 3; ++i)
+                if (b == kButtonNames[i]) a.button = i;
+            if (a.button < 0) return fail("unknown mouse button " + Quoted(b) + " (left, middle, right)");
+        }
         if (args.size() != arity->args)
             return fail(std::string(cmd) + " takes " + std::to_string(arity->args) + " argument" +
                         (arity->args == 1 ? "" : "s") + ": " + arity->usage);
@@ -259,10 +271,11 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
                 return false;
             }
     }
-    // Walk the pointer through the run: one press at a time, moves and
-    // releases only while it is down. A release happens where the pointer is.
-    bool down = false;
-    int downLine = 0;
+    // Walk the pointer through the run: each button pressed once at a time,
+    // moves only while a button is held, releases only of a held button. A
+    // release happens where the pointer is.
+    bool down[3] = {};
+    int downLine[3] = {};
     float px = 0, py = 0;
     for (auto& p : pending) {
         ScriptAction& a = p.a;
@@ -270,20 +283,23 @@ bool ParseScript(std::string_view text, Script& out, std::string& error) {
             error = "line " + std::to_string(a.line) + ": " + why;
             return false;
         };
+        std::string named = a.button == 0 ? "the pointer" : std::string("the ") + kButtonNames[a.button] + " button";
         switch (a.kind) {
             case ScriptAction::Press:
-                if (down) return bad("presses while the pointer is down since line " + std::to_string(downLine));
-                down = true;
-                downLine = a.line;
+                if (down[a.button])
+                    return bad("presses while " + named + " is down since line " + std::to_string(downLine[a.button]));
+                down[a.button] = true;
+                downLine[a.button] = a.line;
                 break;
             case ScriptAction::Move:
-                if (!down) return bad("moves the pointer while it is up");
+                if (!down[0] && !down[1] && !down[2]) return bad("moves the pointer while it is up");
+                a.touch = down[0];
                 break;
             case ScriptAction::Release:
-                if (!down) return bad("releases the pointer while it is up");
+                if (!down[a.button]) return bad("releases " + named + " while it is up");
                 a.x = px;
                 a.y = py;
-                down = false;
+                down[a.button] = false;
                 break;
             default: break;
         }

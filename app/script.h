@@ -14,6 +14,9 @@
 //   drag X1 Y1 X2 Y2 FRAMES  press at N, FRAMES even moves ending on X2 Y2
 //                            (frames N+1 .. N+FRAMES), release at N+FRAMES+1
 //   longpress X Y            press at N, release 0.6 s later (frame N+18)
+//   tap, press, release, drag and longpress may end in a mouse button:
+//   left (the default, which is touch 0), middle or right; "drag ... middle"
+//   is a pan.
 //   wheel X Y STEPS          wheel turn over X Y; STEPS > 0 away from the user
 //   key NAME                 down at N, up at N+1: back, enter, space,
 //                            backspace, tab, up, down, left, right, a-z, 0-9
@@ -23,8 +26,8 @@
 //
 // Coordinates are design pixels of the current orientation. "#" starts a
 // comment, except in the text of "text". The whole file is checked before the
-// program starts; a bad line is an error naming it (a pointer that is pressed
-// twice, or moved or released while up, counts as bad).
+// program starts; a bad line is an error naming it (a button that is pressed
+// twice or released while up, or a move with no button held, counts as bad).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +46,9 @@ struct ScriptAction {
     float x = 0, y = 0;  // design pixels
     float steps = 0;
     int key = 0;
-    std::string text;  // typed text, or the screenshot's path
+    int button = 0;      // press, release: 0 left (touch 0), 1 middle, 2 right
+    bool touch = false;  // move: the left button is held, so touch 0 moves too
+    std::string text;    // typed text, or the screenshot's path
     // Screenshots and quit act after their frame; the rest before it.
     bool afterFrame() const { return kind == Screenshot || kind == Quit; }
 };

@@ -69,7 +69,8 @@ TEST_F(ScriptRun, ABadLineStopsWithCodeTwoNamingItsLine) {
         {"1 screenshot @/a.png\n2 tapp 1 2\n", 2, "unknown command \"tapp\""},
         {"1 screenshot @/a.png\n\n# a comment\n2 tap 1\n", 4, "tap takes 2 arguments"},
         {"1 screenshot @/a.png\n2 tap 1 2 3\n", 2, "tap takes 2 arguments"},
-        {"1 screenshot @/a.png\n2 release now\n", 2, "release takes 0 arguments"},
+        {"1 screenshot @/a.png\n2 release now\n", 2, "unknown mouse button \"now\""},
+        {"1 screenshot @/a.png\n2 press 1 2\n3 release left right\n", 3, "release takes 0 arguments"},
         {"1 screenshot @/a.png\n2 tap x 2\n", 2, "\"x\" is not a number"},
         {"1 screenshot @/a.png\n2 tap 1,5 2\n", 2, "\"1,5\" is not a number"},
         {"1 screenshot @/a.png\n2 tap nan 2\n", 2, "is not a number"},
@@ -95,6 +96,12 @@ TEST_F(ScriptRun, ABadLineStopsWithCodeTwoNamingItsLine) {
         // A tap while a drag still holds the pointer.
         {"1 screenshot @/a.png\n2 drag 0 0 100 100 5\n4 tap 9 9\n", 3, "since line 2"},
         {"1 screenshot @/a.png\n2 screenshot\n", 2, "screenshot takes 1 argument"},
+        {"1 screenshot @/a.png\n2 tap 1 2 thumb\n", 2, "unknown mouse button \"thumb\""},
+        {"1 screenshot @/a.png\n2 move 1 2 left\n", 2, "move takes 2 arguments"},
+        {"1 screenshot @/a.png\n2 press 1 2 middle\n3 press 1 2\n4 press 1 2 middle\n", 4,
+         "presses while the middle button is down since line 2"},
+        {"1 screenshot @/a.png\n2 press 1 2 middle\n3 release right\n", 3, "releases the right button while it is up"},
+        {"1 screenshot @/a.png\n2 drag 1 2 3 4 5 right\n3 release\n", 3, "releases the pointer while it is up"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -173,16 +180,22 @@ TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
     EXPECT_EQ(Changed(*end, *last, 0, 0, 720, 1280), 0);
 }
 
-// A press that slides off the button is no click, a long press and the wheel
-// over an empty page do nothing, and the home screen ignores the back key.
-TEST_F(ScriptRun, ADragOffTheButtonIsNoClick) {
+// A press that slides off the button is no click, nor are the middle and
+// right buttons (they are no touch); a long press and the wheel over an
+// empty page do nothing, and the home screen ignores the back key.
+TEST_F(ScriptRun, ADragOffTheButtonOrAnotherMouseButtonIsNoClick) {
     const char* script =
         "20 screenshot @/idle.png\n"
         "21 drag 48 49 360 600 4\n"
         "30 longpress 360 600\n"
         "50 wheel 360 600 2\n"
         "52 key back\n"
-        "55 screenshot @/end.png\n";
+        "53 tap 48 49 right\n"
+        "55 press 48 49 middle\n"
+        "56 tap 360 600        # the left button while the middle one is held\n"
+        "58 drag 48 49 60 60 3 right\n"
+        "62 release middle\n"
+        "65 screenshot @/end.png\n";
     ASSERT_EQ(Run(script), 0) << err;
     auto idle = Shot("idle.png"), end = Shot("end.png");
     ASSERT_TRUE(idle && end);
