@@ -3,33 +3,21 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "engine/files.h"
 #include "engine/image.h"
 #include "support/harness.h"
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
+// The tests' files go through the program's own file helpers.
+std::string ReadText(const std::string& path) { return eng::files::ReadFile(path).value_or(""); }
 bool WriteText(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+    return static_cast<bool>(eng::files::WriteFileAtomic(path, text));
 }
 
 class ScriptRun : public ::testing::Test {
