@@ -14,7 +14,6 @@
 #include "shell/launch/Launch.h"
 #include "shell/ui/ScreenSetResolution.h"
 #include "shell/ui/UIRoot.h"
-#include "ui/stage.h"
 
 namespace app {
 
@@ -61,16 +60,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
 
 namespace {
 
-// Design pixels of the current orientation to stage pixels: through the
-// design's letterbox offset and the toolkit root's scale.
-eng::Vec2 DesignToStage(float x, float y) {
-    eng::Vec2 p{x + Framework2017::UIRoot::lefttop.x, y + Framework2017::UIRoot::lefttop.y};
-    if (!ui::Stage::Exists() || !ui::Stage::Get().root()) return p;
-    return ui::Stage::Get().root()->LocalToGlobal(p);
-}
-
 void Issue(const ScriptAction& a) {
-    eng::Vec2 p = DesignToStage(a.x, a.y);
+    // Design pixels of the current orientation, aimed where touches arrive.
+    eng::Vec2 p = Framework2017::UIRoot::DesignToStage({a.x, a.y});
     auto button = static_cast<eng::MouseButton>(a.button);
     // As the window does it: the left button is touch 0 and a mouse button.
     switch (a.kind) {
