@@ -206,7 +206,12 @@ void Backend::HandleEvent(const SDL_Event& ev, Input& input, bool& quit) {
             input.QueueMouseMove(sx, sy);
             break;
         case SDL_MOUSEWHEEL: {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+            // A touchpad scrolls in fractions of a notch.
+            float steps = ev.wheel.preciseY;
+#else
             float steps = static_cast<float>(ev.wheel.y);
+#endif
             if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
             if (steps == 0) break;
 #if SDL_VERSION_ATLEAST(2, 26, 0)

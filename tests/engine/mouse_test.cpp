@@ -81,6 +81,13 @@ TEST_F(Mouse, WheelTurnsArriveWithTheirDirectionAndPosition) {
         EXPECT_TRUE(in().wheelEvents().empty());
         EXPECT_FLOAT_EQ(in().PinchStep(), 1);
     }
+    // A touchpad's fraction of a notch stays a fraction.
+    SDL_Event smooth = WheelAt(0, 10, 10);
+    smooth.wheel.preciseY = 0.25f;
+    Send(smooth);
+    Step(1);
+    ASSERT_EQ(in().wheelEvents().size(), 1u);
+    EXPECT_FLOAT_EQ(in().wheelSteps(), 0.25f);
     // Several notches in one frame add up, zooming by the product of their steps.
     Send(WheelAt(1, 10, 10));
     Send(WheelAt(1, 10, 10));
