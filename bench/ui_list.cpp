@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "engine/backend.h"
@@ -81,6 +82,13 @@ const char* kTexts[] = {"◆显示文章：你好，勇者。", "◆条件分歧
                         "◆移动路线：本事件", "◆播放音效：click0", "◆等待：30 帧"};
 const char* kColours[] = {"#FF8A3D", "#3A7BD5", "#2EA043", "#D73A49", "#8250DF", "#BF8700", "#1B7C83", "#6E7781"};
 
+// Thread CPU time, which a busy machine does not inflate with waiting.
+double CpuUs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
 void Setup() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     eng::Engine::Reset();
@@ -132,9 +140,11 @@ BENCHMARK(BM_ScrollVirtualCommandList)->Unit(benchmark::kMillisecond);
 void BM_Build40ChildComponent(benchmark::State& state) {
     Setup();
     double built = 0;
-    std::chrono::duration<double, std::micro> spent{0};
+    std::chrono::duration<double, std::micro> spent{0}, freeing{0};
+    double cpuBuilding = 0, cpuFreeing = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = CpuUs();
         for (int i = 0; i < 1000; ++i) {
             ui::Object* o = ui::Packages::CreateObject("Bench", "Panel40");
             if (!o) std::abort();
@@ -142,12 +152,20 @@ void BM_Build40ChildComponent(benchmark::State& state) {
             o->Dispose();
         }
         spent += std::chrono::steady_clock::now() - t0;
+        cpuBuilding += CpuUs() - c0;
         built += 1000;
         state.PauseTiming();
+        auto f0 = std::chrono::steady_clock::now();
+        double cf0 = CpuUs();
         eng::Engine::Get().Step(1.f / 30);  // frees the disposed trees
+        freeing += std::chrono::steady_clock::now() - f0;
+        cpuFreeing += CpuUs() - cf0;
         state.ResumeTiming();
     }
     state.counters["us_per_build"] = spent.count() / (built > 0 ? built : 1);
+    // The frame that frees them costs too: a build is not done until its tree is gone.
+    state.counters["us_per_build_and_free"] = (spent + freeing).count() / (built > 0 ? built : 1);
+    state.counters["cpu_us_per_build_and_free"] = (cpuBuilding + cpuFreeing) / (built > 0 ? built : 1);
     state.counters["objects_per_build"] = 0;
     if (ui::Object* o = ui::Packages::CreateObject("Bench", "Panel40")) {
         size_t before = ui::Stage::Get().liveObjects();
@@ -158,6 +176,34 @@ void BM_Build40ChildComponent(benchmark::State& state) {
     eng::Engine::Reset();
 }
 BENCHMARK(BM_Build40ChildComponent)->Unit(benchmark::kMillisecond);
+
+// The floor under a build: the same 51 objects made with New, put in one
+// tree, disposed and freed, with nothing read from a design.
+void BM_Make51ObjectsByHand(benchmark::State& state) {
+    Setup();
+    double cpu = 0, made = 0;
+    for (auto _ : state) {
+        double c0 = CpuUs();
+        for (int n = 0; n < 1000; ++n) {
+            auto* panel = ui::New<ui::Component>();
+            for (int i = 0; i < 10; ++i) {
+                panel->AddChild(ui::New<ui::Graph>());
+                panel->AddChild(ui::New<ui::Image>());
+                panel->AddChild(ui::New<ui::TextField>());
+                auto* b = ui::New<ui::Button>();
+                b->AddChild(ui::New<ui::TextField>());
+                panel->AddChild(b);
+            }
+            panel->Dispose();
+        }
+        eng::Engine::Get().Step(1.f / 30);  // frees them
+        cpu += CpuUs() - c0;
+        made += 1000;
+    }
+    state.counters["cpu_us_per_build_and_free"] = cpu / (made > 0 ? made : 1);
+    eng::Engine::Reset();
+}
+BENCHMARK(BM_Make51ObjectsByHand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

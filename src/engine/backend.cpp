@@ -112,11 +112,13 @@ bool Backend::SetRenderResolution(int w, int h) {
     return MakeTarget();
 }
 
-void Backend::BeginFrame(Color clear) {
+void Backend::BeginFrame(Color clear, bool clearPixels) {
     SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.R8(), clear.G8(), clear.B8(), clear.A8());
-    SDL_RenderClear(renderer_);
+    if (clearPixels) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 

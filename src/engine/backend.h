@@ -50,7 +50,8 @@ public:
     int height() const { return renderH_; }
     bool SetRenderResolution(int w, int h);
 
-    void BeginFrame(Color clear);
+    // Makes the frame target current and, unless told not to, clears it.
+    void BeginFrame(Color clear, bool clearPixels = true);
     void EndFrame();
     // The last frame drawn, at the render resolution.
     Image ReadFrame();

@@ -123,25 +123,12 @@ void Camera::Render() {
     view.visible = {view.originX, view.originY, view.w / tpu, view.h / tpu};
     view.mask = cullingMask;
 
-    if (!work_ || work_->width() < view.w || work_->height() < view.h || !work_->valid())
-        work_ = RenderTexture::Create(std::max(view.w, work_ ? work_->width() : 0),
-                                      std::max(view.h, work_ ? work_->height() : 0));
-    SDL_Texture* work = work_->GetSdlTexture();
-    if (!work) return;
-
-    SDL_Texture* prev = SDL_GetRenderTarget(r);
-    SDL_Texture* dstTarget = targetTexture ? targetTexture->GetSdlTexture() : prev;
-    if (targetTexture && !dstTarget) return;
-
-    SDL_SetRenderTarget(r, work);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    if (clearFlags == CameraClear::SolidColor)
-        SDL_SetRenderDrawColor(r, backgroundColor.R8(), backgroundColor.G8(), backgroundColor.B8(), 255);
-    else
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_Rect all{0, 0, view.w, view.h};
-    SDL_RenderFillRect(r, &all);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    const float vpTop = ts.y - (pr.y + pr.h);
+    SDL_Rect clip{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(vpTop)),
+                  static_cast<int>(std::lround(pr.x + pr.w)) - static_cast<int>(std::lround(pr.x)),
+                  static_cast<int>(std::lround(vpTop + pr.h)) - static_cast<int>(std::lround(vpTop))};
+    // Nothing of the world shows where the UI paints every pixel.
+    if (!targetTexture && Engine::Get().Covered(clip.x, clip.y, clip.w, clip.h)) return;
 
     static DrawList list;  // reused: no allocations once warmed up
     list.Clear();
@@ -152,11 +139,46 @@ void Camera::Render() {
         if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
         rd->Collect(list, view);
     }
+
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    SDL_Texture* dstTarget = targetTexture ? targetTexture->GetSdlTexture() : prev;
+    if (targetTexture && !dstTarget) return;
+
+    if (list.size() == 0 && !postEffect) {
+        // An empty view shows its clear colour only: fill the viewport
+        // directly instead of clearing and scaling a whole working image.
+        if (clearFlags == CameraClear::SolidColor) {
+            SDL_SetRenderTarget(r, dstTarget);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, backgroundColor.R8(), backgroundColor.G8(), backgroundColor.B8(), 255);
+            SDL_RenderFillRect(r, &clip);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(r, prev);
+        }
+        return;
+    }
+
+    if (!work_ || work_->width() < view.w || work_->height() < view.h || !work_->valid())
+        work_ = RenderTexture::Create(std::max(view.w, work_ ? work_->width() : 0),
+                                      std::max(view.h, work_ ? work_->height() : 0));
+    SDL_Texture* work = work_->GetSdlTexture();
+    if (!work) return;
+
+    SDL_SetRenderTarget(r, work);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    if (clearFlags == CameraClear::SolidColor)
+        SDL_SetRenderDrawColor(r, backgroundColor.R8(), backgroundColor.G8(), backgroundColor.B8(), 255);
+    else
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_Rect all{0, 0, view.w, view.h};
+    SDL_RenderFillRect(r, &all);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     list.Draw(r);
 
     SDL_Texture* show = work;
     if (postEffect) {
-        effectPixels_ = Image(view.w, view.h);
+        // Kept from frame to frame: every pixel is read back over it.
+        if (effectPixels_.width != view.w || effectPixels_.height != view.h) effectPixels_ = Image(view.w, view.h);
         if (SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ABGR8888, effectPixels_.rgba.data(), view.w * 4) == 0) {
             SafeCall("post effect", [&] { postEffect(effectPixels_); });
             if (effectTex_ && (effectW_ != view.w || effectH_ != view.h || effectGen_ != Backend::LiveGeneration())) {
@@ -180,16 +202,12 @@ void Camera::Render() {
     // Scale from texels to target pixels; the image starts at its snapped
     // origin, left of and below the view by the camera's texel fraction.
     const float k = sppu / tpu;
-    const float vpTop = ts.y - (pr.y + pr.h);
     SDL_FRect dst;
     dst.x = pr.x + (view.originX - left) * tpu * k;
     dst.y = vpTop + ((bottom + viewH) - (view.originY + view.h / tpu)) * tpu * k;
     dst.w = view.w * k;
     dst.h = view.h * k;
     SDL_Rect src{0, 0, view.w, view.h};
-    SDL_Rect clip{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(vpTop)),
-                  static_cast<int>(std::lround(pr.x + pr.w)) - static_cast<int>(std::lround(pr.x)),
-                  static_cast<int>(std::lround(vpTop + pr.h)) - static_cast<int>(std::lround(vpTop))};
     SDL_RenderSetClipRect(r, &clip);
     SDL_SetTextureScaleMode(show, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(show, clearFlags == CameraClear::SolidColor ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -46,6 +46,7 @@ void Engine::Reset() {
     }
     e.components_.clear();
     e.hooks_.clear();
+    e.coverTest_ = nullptr;
     e.routines_.Clear();
     e.input_.Clear();
     e.backend_.reset();
@@ -57,6 +58,13 @@ void Engine::Reset() {
     e.quitRequested_ = false;
     e.clearColor = {0, 0, 0, 1};
     for (auto& fn : ResetHandlers()) SafeCall("reset", fn);
+}
+
+bool Engine::Covered(int x, int y, int w, int h) const {
+    if (!coverTest_ || w <= 0 || h <= 0) return false;
+    bool covered = false;
+    SafeCall("cover test", [&] { covered = coverTest_(x, y, w, h); });
+    return covered;
 }
 
 Node* Engine::CreateNode(std::string name) {
@@ -210,7 +218,8 @@ void Engine::Step(float dt) {
     RunHooks(Phase::Late);
     FreeDead();
     if (backend_) {
-        backend_->BeginFrame(clearColor);
+        // A frame the UI paints over entirely needs no clearing.
+        backend_->BeginFrame(clearColor, !Covered(0, 0, backend_->width(), backend_->height()));
         RunHooks(Phase::Draw);
         backend_->EndFrame();
     }

@@ -73,6 +73,12 @@ public:
     Backend* backend() const { return backend_.get(); }
     void SetBackend(std::unique_ptr<Backend> b) { backend_ = std::move(b); }
     Color clearColor{0, 0, 0, 1};
+    // Whether what is drawn last (the UI) paints every pixel of a rectangle of
+    // the frame opaquely; nothing under it is then cleared or drawn. Set by
+    // the UI toolkit; asked before the frame is cleared and by each camera.
+    using CoverTest = std::function<bool(int x, int y, int w, int h)>;
+    void SetCoverTest(CoverTest t) { coverTest_ = std::move(t); }
+    bool Covered(int x, int y, int w, int h) const;
 
     double time() const { return time_; }
     float deltaTime() const { return dt_; }
@@ -108,6 +114,7 @@ private:
     std::vector<std::unique_ptr<Node>> deadNodes_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Hook> hooks_;
+    CoverTest coverTest_;
     HookId nextHook_ = 1;
     uint64_t nextOrder_ = 1;
     Input input_;

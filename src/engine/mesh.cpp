@@ -50,9 +50,33 @@ void Mesh::Refresh() const {
         idx.insert(idx.end(), {i0, i1, i2});
     }
     buckets_.reserve(byZ.size());
+    packedUV_.clear();
+    std::vector<int> local(vertices.size(), -1);
+    int packed = 0;
     for (auto& [z, idx] : byZ) {
-        Bucket b{z, std::move(idx), {}, {}};
+        Bucket b{z, std::move(idx), {}, {}, {}, {}, {}, packed, {}};
         SplitQuads(b);
+        // Both splits use the same vertices as `indices`.
+        for (int i : b.indices)
+            if (local[i] < 0) {
+                local[i] = static_cast<int>(b.verts.size());
+                b.verts.push_back(i);
+            }
+        b.plainLocal.reserve(b.plain.size());
+        b.otherLocal.reserve(b.other.size());
+        for (int i : b.plain) b.plainLocal.push_back(local[i]);
+        for (int i : b.other) b.otherLocal.push_back(local[i]);
+        float x0 = vertices[b.verts[0]].x, x1 = x0, y0 = vertices[b.verts[0]].y, y1 = y0;
+        for (int i : b.verts) {
+            const Vec3& v = vertices[i];
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+            packedUV_.push_back(sdlUV_[2 * i]);
+            packedUV_.push_back(sdlUV_[2 * i + 1]);
+            local[i] = -1;
+        }
+        b.bounds = {x0, y0, x1 - x0, y1 - y0};
+        packed += static_cast<int>(b.verts.size());
         buckets_.push_back(std::move(b));
     }
 }
@@ -130,6 +154,11 @@ const std::vector<float>& Mesh::SdlUV() const {
     return sdlUV_;
 }
 
+const std::vector<float>& Mesh::PackedSdlUV() const {
+    Refresh();
+    return packedUV_;
+}
+
 void MeshRenderer::Collect(DrawList& out, const CameraView& view) {
     if (!mesh || mesh->vertices.empty()) return;
     Backend* b = Engine::Get().backend();
@@ -143,40 +172,28 @@ void MeshRenderer::Collect(DrawList& out, const CameraView& view) {
     Rect bounds = wt.m.Bounds(mesh->LocalBounds());
     if (!Overlaps(bounds, view.visible)) return;
 
+    const size_t n = mesh->vertices.size();
+    Color base = material ? Color{color.r * material->color.r, color.g * material->color.g,
+                                  color.b * material->color.b, color.a * material->color.a}
+                          : color;
+    const bool perVertex = mesh->colors.size() == n;
     BlendKind blend = material ? material->blend() : BlendKind::Blend;
+    // A tileset without a transparent pixel, drawn in an opaque colour, looks
+    // the same copied as blended, at a fraction of the cost.
+    if (blend == BlendKind::Blend && tex && !perVertex && base.A8() == 255 && tex->Opaque()) blend = BlendKind::Opaque;
     SDL_Texture* st = tex ? SdlTextureFor(*tex, blend, b->renderer()) : nullptr;
     if (tex && !st) return;
 
-    const size_t n = mesh->vertices.size();
-    xy_.resize(n * 2);
+    const auto& last = buckets.back();
+    const size_t packed = static_cast<size_t>(last.first) + last.verts.size();
+    xy_.resize(packed * 2);  // sized before any pointer into it is handed out
     const Affine2& m = wt.m;
     // Fold the camera mapping into the transform: one multiply-add per axis.
     const float ax = m.a * view.tpu, cx = m.c * view.tpu, tx = (m.tx - view.originX) * view.tpu;
     const float by = -m.b * view.tpu, dy = -m.d * view.tpu, ty = view.h - (m.ty - view.originY) * view.tpu;
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3& v = mesh->vertices[i];
-        xy_[2 * i] = ax * v.x + cx * v.y + tx;
-        xy_[2 * i + 1] = by * v.x + dy * v.y + ty;
-    }
-    Color base = material ? Color{color.r * material->color.r, color.g * material->color.g,
-                                  color.b * material->color.b, color.a * material->color.a}
-                          : color;
-    int stride = 0;
-    if (mesh->colors.size() == n) {
-        rgba_.resize(n * 4);
-        for (size_t i = 0; i < n; ++i) {
-            Color k = mesh->colors[i];
-            Color q{k.r * base.r, k.g * base.g, k.b * base.b, k.a * base.a};
-            rgba_[4 * i] = q.R8();
-            rgba_[4 * i + 1] = q.G8();
-            rgba_[4 * i + 2] = q.B8();
-            rgba_[4 * i + 3] = q.A8();
-        }
-        stride = 4;
-    } else {
-        rgba_.assign({base.R8(), base.G8(), base.B8(), base.A8()});
-    }
-    const float* uv = mesh->SdlUV().data();
+    if (perVertex) rgba_.resize(packed * 4);
+    else rgba_.assign({base.R8(), base.G8(), base.B8(), base.A8()});
+    const float* uv = mesh->PackedSdlUV().data();
     // Follow the local "\\" direction (1, -1) to the screen: `plain` is right
     // when it stays "\\" there and the mapping keeps the axes, or when it
     // turns into "/" and the mapping turns a quarter (then the roles swap).
@@ -184,10 +201,26 @@ void MeshRenderer::Collect(DrawList& out, const CameraView& view) {
     const bool quarterTurn = std::fabs(ax) < 1e-6f && std::fabs(dy) < 1e-6f;
     const bool usePlain = (sx * sy > 0) != quarterTurn;
     for (const auto& bk : buckets) {
-        const std::vector<int>& idx = usePlain ? bk.plain : bk.other;
-        out.AddGeometry({sortingOrder, wt.ZOf(bk.z), tieBreak, creationOrder()}, st, blend, xy_.data(),
-                        reinterpret_cast<const SDL_Color*>(rgba_.data()), stride, st ? uv : nullptr,
-                        static_cast<int>(n), idx.data(), static_cast<int>(idx.size()));
+        // Rows of tiles outside the view cost nothing.
+        if (!Overlaps(wt.m.Bounds(bk.bounds), view.visible)) continue;
+        const size_t f = static_cast<size_t>(bk.first);
+        for (size_t k = 0; k < bk.verts.size(); ++k) {
+            const Vec3& v = mesh->vertices[bk.verts[k]];
+            xy_[2 * (f + k)] = ax * v.x + cx * v.y + tx;
+            xy_[2 * (f + k) + 1] = by * v.x + dy * v.y + ty;
+        }
+        if (perVertex)
+            for (size_t k = 0; k < bk.verts.size(); ++k) {
+                Color c = mesh->colors[bk.verts[k]];
+                Color q{c.r * base.r, c.g * base.g, c.b * base.b, c.a * base.a};
+                uint8_t* o = &rgba_[4 * (f + k)];
+                o[0] = q.R8(), o[1] = q.G8(), o[2] = q.B8(), o[3] = q.A8();
+            }
+        const std::vector<int>& idx = usePlain ? bk.plainLocal : bk.otherLocal;
+        const SDL_Color* colors = reinterpret_cast<const SDL_Color*>(rgba_.data() + (perVertex ? 4 * f : 0));
+        out.AddGeometry({sortingOrder, wt.ZOf(bk.z), tieBreak, creationOrder()}, st, blend, xy_.data() + 2 * f,
+                        colors, perVertex ? 4 : 0, st ? uv + 2 * f : nullptr, static_cast<int>(bk.verts.size()),
+                        idx.data(), static_cast<int>(idx.size()));
     }
 }
 

@@ -39,12 +39,22 @@ public:
         // local axes along the local "\\" diagonal and turned ones along
         // "/"; `other` does the opposite. MeshRenderer picks one per frame.
         std::vector<int> plain, other;
+        // The bucket's own vertices: `verts` lists the mesh vertices it uses
+        // (in first use), stored from `first` on in the packed arrays, and
+        // `plainLocal` / `otherLocal` index into that list. Each draw call
+        // then hands the renderer only the vertices it draws.
+        std::vector<int> verts;
+        std::vector<int> plainLocal, otherLocal;
+        int first = 0;
+        Rect bounds;  // of its positions (x, y)
     };
     const std::vector<Bucket>& Buckets() const;
     // Bounds of the positions (x, y); empty mesh: w = h = -1.
     Rect LocalBounds() const;
     // UVs flipped for SDL (v down), one pair per vertex.
     const std::vector<float>& SdlUV() const;
+    // The same for the packed vertices of the buckets (Bucket::first on).
+    const std::vector<float>& PackedSdlUV() const;
 
 private:
     void Refresh() const;
@@ -54,6 +64,7 @@ private:
     mutable std::vector<Bucket> buckets_;
     mutable Rect bounds_;
     mutable std::vector<float> sdlUV_;
+    mutable std::vector<float> packedUV_;
 };
 
 class MeshRenderer : public Renderer {

@@ -112,6 +112,29 @@ SDL_Texture* Texture::GetSdlTexture(SDL_Renderer* r) {
     return sdl_;
 }
 
+bool Texture::RegionOpaque(const RectInt& r) const {
+    if (destroyed_) return false;
+    int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    int x1 = std::min(r.x + r.w, image_.width), y1 = std::min(r.y + r.h, image_.height);
+    if (x0 >= x1 || y0 >= y1) return false;
+    if (format_ == TextureFormat::RGB24) return true;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* p = image_.PixelPtr(x0, y) + 3;
+        for (int x = x0; x < x1; ++x, p += 4)
+            if (*p != 255) return false;
+    }
+    return true;
+}
+
+bool Texture::Opaque() const {
+    if (destroyed_ || image_.empty()) return false;
+    if (opaqueVersion_ != version_) {
+        opaque_ = RegionOpaque({0, 0, image_.width, image_.height});
+        opaqueVersion_ = version_;
+    }
+    return opaque_;
+}
+
 SDL_Texture* Texture::GetSdlCutoutTexture(SDL_Renderer* r) {
     if (destroyed_ || image_.empty() || !r) return nullptr;
     if (!cutout_ || cutoutVersion_ != version_) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/image.h"
+#include "engine/math.h"
 
 struct SDL_Texture;
 struct SDL_Renderer;
@@ -70,12 +71,21 @@ public:
     // Grows with every Apply()/ApplyRect(); caches keyed on the pixels use it.
     uint64_t version() const { return version_; }
 
+    // Whether no pixel is transparent at all (alpha 255 everywhere), so the
+    // texture may be copied without blending; worked out once per version.
+    bool Opaque() const;
+    // The same for a rectangle of pixels (top-left origin), clipped to the
+    // texture; an empty rectangle is not opaque. Scans every call.
+    bool RegionOpaque(const RectInt& r) const;
+
 private:
     Texture() = default;
     Image image_;
     std::string name_;
     TextureFormat format_ = TextureFormat::RGBA32;
     uint64_t version_ = 1;
+    mutable uint64_t opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
     std::shared_ptr<Texture> cutout_;
     uint64_t cutoutVersion_ = 0;
     bool destroyed_ = false;

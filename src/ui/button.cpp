@@ -1,5 +1,6 @@
 #include "ui/button.h"
 
+#include "ui/design.h"
 #include "ui/package.h"
 #include "ui/stage.h"
 #include "ui/text.h"
@@ -134,36 +135,32 @@ void Button::FireClick(bool downEffect) {
     DispatchEvent(Ev::Click, ctx);
 }
 
-void Button::ReadExtras(const nlohmann::json& j) {
-    if (auto m = j.find("mode"); m != j.end() && m->is_string()) {
-        std::string s = m->get<std::string>();
-        mode_ = s == "check" ? Mode::Check : s == "radio" ? Mode::Radio : Mode::Common;
-    }
-    if (auto s = j.find("sound"); s != j.end() && s->is_boolean()) sound = s->get<bool>();
-    if (auto s = j.find("selected"); s != j.end() && s->is_boolean()) selected_ = s->get<bool>();
-    if (auto r = j.find("related"); r != j.end() && r->is_object())
-        SetRelated(r->value("controller", ""), r->value("page", -1));
-    if (auto o = j.find("onClick"); o != j.end() && o->is_object()) {
-        auto sp = o->find("setPage");
-        if (sp != o->end() && sp->is_array() && sp->size() == 2 && (*sp)[0].is_string() &&
-            (*sp)[1].is_number_integer())
-            SetClickPage((*sp)[0].get<std::string>(), (*sp)[1].get<int>());
-    }
-    if (auto t = j.find("title"); t != j.end() && t->is_string()) SetTitle(t->get<std::string>());
+void Button::ReadExtras(const ButtonDesign& d) {
+    if (d.mode)
+        mode_ = *d.mode == ButtonDesign::Mode::Check   ? Mode::Check
+                : *d.mode == ButtonDesign::Mode::Radio ? Mode::Radio
+                                                       : Mode::Common;
+    if (d.sound) sound = *d.sound;
+    if (d.selected) selected_ = *d.selected;
+    if (d.hasRelated) SetRelated(d.relatedController, d.relatedPage);
+    if (d.hasClickPage) SetClickPage(d.clickController, d.clickPage);
+    if (d.title) SetTitle(*d.title);
     // A plain variant of a shared button item re-colours its title.
-    if (auto c = j.find("titleColor"); c != j.end() && c->is_string())
-        if (auto* t = GetChild("title")) t->SetColor(design::ParseColor(*c));
+    if (d.titleColor)
+        if (auto* t = GetChild("title")) t->SetColor(*d.titleColor);
 }
 
 void Button::SetupFromItem(const PackageItem& item, BuildContext& ctx) {
     Component::SetupFromItem(item, ctx);
-    ReadExtras(item.def);
-    if (auto i = item.def.find("icon"); i != item.def.end() && i->is_string()) SetIcon(i->get<std::string>());
+    std::shared_ptr<const ItemDesign> d = item.design ? item.design : design::ReadItem(item.def, item.owner);
+    ReadExtras(d->button);
+    if (d->icon) SetIcon(*d->icon);
 }
 
 void Button::SetupFromChild(const nlohmann::json& child, BuildContext& ctx) {
     Component::SetupFromChild(child, ctx);
-    ReadExtras(child);
+    std::unique_ptr<ChildDesign> scratch;
+    ReadExtras(design::DesignOf(child, ctx, scratch).button);
     UpdateState();
 }
 

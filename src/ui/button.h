@@ -12,6 +12,8 @@
 
 namespace ui {
 
+struct ButtonDesign;
+
 class Button : public Component {
 public:
     enum class Mode { Common, Check, Radio };
@@ -67,7 +69,7 @@ private:
     void SetState(const char* page);
     void UpdateState();
     void HandleClick();
-    void ReadExtras(const nlohmann::json& j);
+    void ReadExtras(const ButtonDesign& d);
     Controller* ParentController(const std::string& name) const;
 
     Mode mode_ = Mode::Common;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ui/button.h"
+#include "ui/design.h"
 #include "ui/factory.h"
 #include "ui/package.h"
 #include "ui/render.h"
@@ -201,69 +202,53 @@ Object* Component::HitTest(eng::Vec2 p, const Affine& m) {
     return inside && HitsOwnArea() ? this : nullptr;
 }
 
-void Component::ApplyBackground(const nlohmann::json& bj, Package* pkg) {
+void Component::ApplyBackground(const BackgroundDesign& d) {
     Background bg;
-    if (auto c = bj.find("color"); c != bj.end()) bg.color = design::ParseColor(*c);
-    if (auto sp = bj.find("sprite"); sp != bj.end() && sp->is_string() && pkg)
-        bg.sprite = pkg->GetSprite(sp->get<std::string>());
-    if (auto bp = bj.find("byPage"); bp != bj.end() && bp->is_object() && pkg) {
-        bg.pageController = bp->value("controller", "");
-        for (auto& [k, v] : bp->items()) {
-            if (k == "controller" || !v.is_string()) continue;
-            int page = 0;
-            auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), page);
-            if (ec == std::errc() && p == k.data() + k.size()) bg.byPage[page] = pkg->GetSprite(v.get<std::string>());
-        }
-    }
+    bg.color = d.color;
+    bg.sprite = d.sprite;
+    bg.pageController = d.pageController;
+    bg.byPage = d.byPage;
     background_ = std::move(bg);
     opaque = true;
 }
 
 void Component::SetupFromChild(const nlohmann::json& child, BuildContext& ctx) {
     Object::SetupFromChild(child, ctx);
-    if (auto bj = child.find("background"); bj != child.end() && bj->is_object()) ApplyBackground(*bj, ctx.package);
+    std::unique_ptr<ChildDesign> scratch;
+    const ChildDesign& d = design::DesignOf(child, ctx, scratch);
+    if (d.background) ApplyBackground(*d.background);
 }
 
 void Component::SetupFromItem(const PackageItem& item, BuildContext& ctx) {
-    const nlohmann::json& j = item.def;
+    // Read once when the package was added; an item made some other way is read now.
+    std::shared_ptr<const ItemDesign> keep = item.design ? item.design : design::ReadItem(item.def, item.owner);
+    const ItemDesign& d = *keep;
     SetSize(item.width, item.height);
     Package* pkg = item.owner;
     // Background: decoration under the children that is not a child.
-    if (auto bj = j.find("background"); bj != j.end() && bj->is_object()) ApplyBackground(*bj, pkg);
-    if (auto o = j.find("opaque"); o != j.end() && o->is_boolean()) opaque = o->get<bool>();
-    if (auto o = j.find("clip"); o != j.end() && o->is_boolean()) clipChildren = o->get<bool>();
+    if (d.background) ApplyBackground(*d.background);
+    if (d.opaque) opaque = *d.opaque;
+    if (d.clip) clipChildren = *d.clip;
 
     // Controllers first: children's rules and radio buttons refer to them.
-    if (auto cj = j.find("controllers"); cj != j.end() && cj->is_array()) {
-        for (auto& c : *cj) {
-            if (!c.is_object()) continue;
-            Controller* ctrl = AddController(c.value("name", ""));
-            if (auto pg = c.find("pages"); pg != c.end()) {
-                if (pg->is_number_integer())
-                    for (int i = 0; i < pg->get<int>(); ++i) ctrl->AddPage();
-                else if (pg->is_array())
-                    for (auto& p : *pg) ctrl->AddPage(p.is_string() ? p.get<std::string>() : std::string());
-            }
-            int sel = c.value("selected", 0);
-            if (ctrl->pageCount() > 0) ctrl->SetSelectedIndexSilently(std::clamp(sel, 0, ctrl->pageCount() - 1));
-        }
+    for (const ControllerDesign& c : d.controllers) {
+        Controller* ctrl = AddController(c.name);
+        for (const std::string& page : c.pages) ctrl->AddPage(page);
+        if (ctrl->pageCount() > 0) ctrl->SetSelectedIndexSilently(std::clamp(c.selected, 0, ctrl->pageCount() - 1));
     }
 
-    BuildContext mine{pkg, &item};
-    if (auto ch = j.find("children"); ch != j.end() && ch->is_array()) {
-        for (auto& c : *ch) {
-            Object* o = ObjectFactory::BuildChild(c, mine);
-            if (o) AddChild(o);
-        }
+    for (const ChildDesign& c : d.children) {
+        BuildContext mine{pkg, &item, &c};
+        Object* o = ObjectFactory::BuildChild(c, mine);
+        if (o) AddChild(o);
     }
     // Group membership by name among the siblings.
     for (Object* c : children_) {
         if (c->designGroupName().empty()) continue;
         if (auto* g = dynamic_cast<Group*>(GetChild(c->designGroupName()))) c->SetGroup(g);
     }
-    if (auto tj = j.find("transitions"); tj != j.end() && tj->is_array())
-        for (auto& t : *tj)
-            if (t.is_object()) AddTransition(std::make_unique<Transition>(this, t.value("name", ""), t));
+    for (const nlohmann::json* t : d.transitions)
+        AddTransition(std::make_unique<Transition>(this, t->value("name", ""), *t));
     (void)ctx;
 }
 

@@ -13,6 +13,7 @@
 namespace ui {
 
 struct Sprite;
+struct BackgroundDesign;
 
 class Component : public Object {
 public:
@@ -75,7 +76,7 @@ public:
     void SetupFromItem(const PackageItem& item, BuildContext& ctx) override;
     // An instance may give its own "background", replacing the item's.
     void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
-    void ApplyBackground(const nlohmann::json& background, Package* pkg);
+    void ApplyBackground(const BackgroundDesign& background);
     void AfterSetup() override;
     void NotifyStage(bool added) override;
 

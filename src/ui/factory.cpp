@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "ui/button.h"
 #include "ui/combobox.h"
+#include "ui/design.h"
 #include "ui/list.h"
 #include "ui/loader.h"
 #include "ui/movieclip.h"
@@ -26,6 +27,7 @@ struct Registry {
     std::map<std::string, ObjectFactory::Creator> byUrl;
     std::map<std::string, ObjectFactory::Creator> byKind;
     ObjectFactory::Creator loader;
+    uint64_t gen = 1;  // grows with every change, for the items' cached classes
 };
 
 Registry& Reg() {
@@ -53,6 +55,49 @@ std::unique_ptr<Object> DefaultForKind(const std::string& kind) {
     return std::make_unique<Component>();
 }
 
+using Type = ChildDesign::Type;
+
+// The class of a child type or item kind known by its ready type; the
+// kind-class table is asked only when it has entries.
+std::unique_ptr<Object> DefaultForType(Type t, const std::string& name) {
+    auto& r = Reg();
+    if (!r.byKind.empty())
+        if (auto it = r.byKind.find(name); it != r.byKind.end() && it->second) return it->second();
+    switch (t) {
+        case Type::Button: return std::make_unique<Button>();
+        case Type::Image: return std::make_unique<Image>();
+        case Type::Graph: return std::make_unique<Graph>();
+        case Type::Text: return std::make_unique<TextField>();
+        case Type::RichText: return std::make_unique<RichTextField>();
+        case Type::Group: return std::make_unique<Group>();
+        case Type::Input: return std::make_unique<TextInput>();
+        case Type::ComboBox: return std::make_unique<ComboBox>();
+        case Type::ProgressBar: return std::make_unique<ProgressBar>();
+        case Type::Slider: return std::make_unique<Slider>();
+        case Type::MovieClip: return std::make_unique<MovieClip>();
+        case Type::List: return std::make_unique<List>();
+        case Type::Loader: return std::make_unique<Loader>();
+        default: return std::make_unique<Component>();
+    }
+}
+
+// The class registered for the item's URL, looked up again only after the
+// registrations changed.
+const ObjectFactory::Creator* CreatorFor(const PackageItem& item) {
+    auto& r = Reg();
+    if (!item.design) {
+        auto it = r.byUrl.find(item.url);
+        return it != r.byUrl.end() && it->second ? &it->second : nullptr;
+    }
+    const ItemDesign& d = *item.design;
+    if (d.creatorGen != r.gen) {
+        auto it = r.byUrl.find(item.url);
+        d.creator = it != r.byUrl.end() && it->second ? &it->second : nullptr;
+        d.creatorGen = r.gen;
+    }
+    return static_cast<const ObjectFactory::Creator*>(d.creator);
+}
+
 // Failure of a nested build, carried up to the top-level request.
 struct BuildFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -60,9 +105,9 @@ struct BuildFailure : std::runtime_error {
 
 Object* Build(const PackageItem& item, int depth) {
     if (depth > 64) throw BuildFailure("items nest too deep at " + item.name);
-    auto& r = Reg();
     std::unique_ptr<Object> obj;
-    if (auto it = r.byUrl.find(item.url); it != r.byUrl.end() && it->second) obj = it->second();
+    if (const ObjectFactory::Creator* c = CreatorFor(item)) obj = (*c)();
+    else if (item.design) obj = DefaultForType(item.design->kind, item.kind);
     else obj = DefaultForKind(item.kind);
     if (!obj) throw BuildFailure("no object made for " + item.url);
     Object* raw = obj.get();
@@ -86,16 +131,27 @@ thread_local int g_depth = 0;
 }  // namespace
 
 void ObjectFactory::SetResource(Object* o, const PackageItem& item) {
-    o->resourceURL_ = item.url;
     o->packageItem_ = item.shared_from_this();
 }
 
-void ObjectFactory::Register(const std::string& url, Creator c) { Reg().byUrl[url] = std::move(c); }
+void ObjectFactory::Register(const std::string& url, Creator c) {
+    Reg().byUrl[url] = std::move(c);
+    ++Reg().gen;
+}
 bool ObjectFactory::IsRegistered(const std::string& url) { return Reg().byUrl.count(url) > 0; }
-void ObjectFactory::Unregister(const std::string& url) { Reg().byUrl.erase(url); }
-void ObjectFactory::ClearRegistrations() { Reg().byUrl.clear(); }
+void ObjectFactory::Unregister(const std::string& url) {
+    Reg().byUrl.erase(url);
+    ++Reg().gen;
+}
+void ObjectFactory::ClearRegistrations() {
+    Reg().byUrl.clear();
+    ++Reg().gen;
+}
 void ObjectFactory::SetLoaderClass(Creator c) { Reg().loader = std::move(c); }
-void ObjectFactory::SetKindClass(const std::string& k, Creator c) { Reg().byKind[k] = std::move(c); }
+void ObjectFactory::SetKindClass(const std::string& k, Creator c) {
+    Reg().byKind[k] = std::move(c);
+    ++Reg().gen;
+}
 
 Object* ObjectFactory::NewLoader() {
     auto& r = Reg();
@@ -124,31 +180,41 @@ Object* ObjectFactory::BuildItem(const PackageItem& item) {
 
 Object* ObjectFactory::BuildChild(const nlohmann::json& child, BuildContext& ctx) {
     if (!child.is_object()) return nullptr;
-    std::string type = child.value("type", "");
+    ChildDesign d = design::ReadChild(child, ctx.package);
+    BuildContext mine = ctx;
+    mine.child = &d;
+    return BuildChild(d, mine);
+}
+
+Object* ObjectFactory::BuildChild(const ChildDesign& d, BuildContext& ctx) {
+    if (!d.json || !d.json->is_object()) return nullptr;
     Object* o = nullptr;
-    if (type == "item") {
-        std::string ref = child.value("ref", "");
-        const PackageItem* item = ctx.package ? ctx.package->GetItem(ref) : nullptr;
+    if (d.type == Type::Item) {
+        // Placed items of a removed package are not looked for.
+        const PackageItem* item = ctx.package ? d.ref : nullptr;
         if (!item) {
             // A design naming a missing item: an empty placeholder keeps the
             // display-list indexes the classes bind by.
-            eng::Log::Warning("item \"" + ref + "\" not found for child \"" + child.value("name", "") + "\"");
+            eng::Log::Warning("item \"" + d.refName + "\" not found for child \"" + d.name.value_or("") + "\"");
             o = New<Component>();
         } else {
             o = BuildItem(*item);
-            if (!o) throw BuildFailure("child item " + ref + " failed");
+            if (!o) throw BuildFailure("child item " + d.refName + " failed");
         }
-    } else if (type == "loader") {
+    } else if (d.type == Type::Loader) {
         o = NewLoader();
     } else {
-        if (type != "graph" && type != "image" && type != "text" && type != "richtext" && type != "group" &&
-            type != "input" && type != "list" && type != "component" && !Reg().byKind.count(type))
-            eng::Log::Warning("unknown child type \"" + type + "\"");
-        auto made = DefaultForKind(type);
+        bool known = d.type == Type::Graph || d.type == Type::Image || d.type == Type::Text ||
+                     d.type == Type::RichText || d.type == Type::Group || d.type == Type::Input ||
+                     d.type == Type::List || d.type == Type::Component;
+        if (!known && !Reg().byKind.count(d.typeName)) eng::Log::Warning("unknown child type \"" + d.typeName + "\"");
+        auto made = DefaultForType(d.type, d.typeName);
         o = made.get();
         Adopt(std::move(made));
     }
-    o->SetupFromChild(child, ctx);
+    BuildContext mine = ctx;
+    mine.child = &d;
+    o->SetupFromChild(*d.json, mine);
     return o;
 }
 

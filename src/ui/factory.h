@@ -23,6 +23,7 @@
 namespace ui {
 
 struct PackageItem;
+struct ChildDesign;
 
 class ObjectFactory {
 public:
@@ -51,6 +52,7 @@ public:
     // Framework: builds an item, or a child entry of an item.
     static Object* BuildItem(const PackageItem& item);
     static Object* BuildChild(const nlohmann::json& child, BuildContext& ctx);
+    static Object* BuildChild(const ChildDesign& child, BuildContext& ctx);
     // A new loader (the loader class, else the "loader" kind class).
     static Object* NewLoader();
     static void SetResource(Object* o, const PackageItem& item);

@@ -1,6 +1,7 @@
 #include "ui/graph.h"
 
 #include "engine/texture.h"
+#include "ui/design.h"
 #include "ui/render.h"
 
 namespace ui {
@@ -36,9 +37,11 @@ void Graph::Draw(const DrawState& s) {
 }
 
 void Graph::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
-    if (auto f = j.find("fill"); f != j.end()) fill_ = design::ParseColor(*f, fill_);
-    if (auto l = j.find("line"); l != j.end() && l->is_number()) SetLineSize(l->get<int>());
-    if (auto l = j.find("lineColor"); l != j.end()) line_ = design::ParseColor(*l, line_);
+    std::unique_ptr<ChildDesign> scratch;
+    const ChildDesign& d = design::DesignOf(j, ctx, scratch);
+    if (d.fill) fill_ = *d.fill;
+    if (d.line) SetLineSize(*d.line);
+    if (d.lineColor) line_ = *d.lineColor;
     Object::SetupFromChild(j, ctx);
 }
 

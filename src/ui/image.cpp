@@ -1,5 +1,6 @@
 #include "ui/image.h"
 
+#include "ui/design.h"
 #include "ui/package.h"
 #include "ui/render.h"
 
@@ -26,9 +27,10 @@ void Image::SetupFromItem(const PackageItem& item, BuildContext&) {
 }
 
 void Image::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
-    if (auto s = j.find("sprite"); s != j.end() && s->is_string() && ctx.package)
-        SetSprite(ctx.package->GetSprite(s->get<std::string>()), !j.contains("size"));
-    if (auto c = j.find("color"); c != j.end()) tint_ = design::ParseColor(*c, tint_);
+    std::unique_ptr<ChildDesign> scratch;
+    const ChildDesign& d = design::DesignOf(j, ctx, scratch);
+    if (d.hasSprite) SetSprite(d.sprite, !d.sizeKey);
+    if (d.color) tint_ = *d.color;
     Object::SetupFromChild(j, ctx);
 }
 

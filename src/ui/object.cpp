@@ -5,6 +5,8 @@
 
 #include "ui/component.h"
 #include "ui/controller.h"
+#include "ui/design.h"
+#include "ui/package.h"
 #include "ui/stage.h"
 
 namespace ui {
@@ -90,6 +92,8 @@ bool Object::onStage() const {
     }
     return false;
 }
+
+const std::string& Object::resourceURL() const { return packageItem_ ? packageItem_->url : resourceURL_; }
 
 void Object::Dispose() {
     if (disposed()) return;
@@ -194,91 +198,56 @@ bool GetVec2(const nlohmann::json& j, const char* key, eng::Vec2& out) {
 
 }  // namespace design
 
-namespace {
-
-template <class T, class F>
-void ReadByPage(const nlohmann::json& rule, std::optional<PageRules::ByPage<T>>& out, T fallback, F conv) {
-    if (!rule.is_object()) return;
-    PageRules::ByPage<T> r;
-    r.controller = rule.value("controller", "");
-    r.fallback = fallback;
-    auto vals = rule.find("values");
-    if (vals != rule.end() && vals->is_object())
-        for (auto& [k, v] : vals->items()) {
-            int page = 0;
-            auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), page);
-            if (ec != std::errc() || p != k.data() + k.size()) continue;
-            std::optional<T> val = conv(v);
-            if (val) r.values[page] = *val;
-        }
-    if (!r.controller.empty()) out = std::move(r);
-}
-
-std::optional<eng::Vec2> ToVec2(const nlohmann::json& v) {
-    if (v.is_array() && v.size() >= 2 && v[0].is_number() && v[1].is_number())
-        return eng::Vec2{v[0].get<float>(), v[1].get<float>()};
-    return std::nullopt;
-}
-
-}  // namespace
 
 void Object::SetupFromItem(const PackageItem&, BuildContext&) {}
 
-void Object::SetupFromChild(const nlohmann::json& j, BuildContext&) {
+void Object::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
+    std::unique_ptr<ChildDesign> scratch;
+    const ChildDesign& d = design::DesignOf(j, ctx, scratch);
     if (!j.is_object()) return;
-    if (auto it = j.find("name"); it != j.end() && it->is_string()) name_ = it->get<std::string>();
-    eng::Vec2 v;
-    if (design::GetVec2(j, "size", v)) SetSize(v.x, v.y);
-    if (design::GetVec2(j, "pivot", v)) SetPivot(v.x, v.y, j.value("anchor", false));
-    if (design::GetVec2(j, "xy", v)) SetXY(v.x, v.y);
-    if (design::GetVec2(j, "scale", v)) SetScale(v.x, v.y);
-    if (auto it = j.find("rotation"); it != j.end() && it->is_number()) rotation_ = it->get<float>();
-    if (auto it = j.find("alpha"); it != j.end() && it->is_number()) SetAlpha(it->get<float>());
-    if (auto it = j.find("visible"); it != j.end() && it->is_boolean()) visible_ = it->get<bool>();
-    if (auto it = j.find("touchable"); it != j.end() && it->is_boolean()) touchable_ = it->get<bool>();
-    if (auto it = j.find("sortingOrder"); it != j.end() && it->is_number_integer()) sortingOrder_ = it->get<int>();
-    if (auto it = j.find("group"); it != j.end() && it->is_string()) groupName_ = it->get<std::string>();
-    if (auto it = j.find("text"); it != j.end() && it->is_string()) SetText(it->get<std::string>());
-    if (auto it = j.find("icon"); it != j.end() && it->is_string()) SetIcon(it->get<std::string>());
+    if (d.name) name_ = *d.name;
+    if (d.size) SetSize(d.size->x, d.size->y);
+    if (d.pivot) SetPivot(d.pivot->x, d.pivot->y, d.anchor);
+    if (d.xy) SetXY(d.xy->x, d.xy->y);
+    if (d.scale) SetScale(d.scale->x, d.scale->y);
+    if (d.rotation) rotation_ = *d.rotation;
+    if (d.alpha) SetAlpha(*d.alpha);
+    if (d.visible) visible_ = *d.visible;
+    if (d.touchable) touchable_ = *d.touchable;
+    if (d.sortingOrder) sortingOrder_ = *d.sortingOrder;
+    if (d.group) groupName_ = *d.group;
+    if (d.text) SetText(*d.text);
+    if (d.icon) SetIcon(*d.icon);
 
-    auto rj = j.find("rules");
-    if (rj == j.end() || !rj->is_object()) return;
+    if (!d.rules) return;
+    // The design's rules, with this object's values where a page has none.
+    const PageRules& from = *d.rules;
     PageRules& r = EnsureRules();
-    if (auto d = rj->find("display"); d != rj->end() && d->is_object()) {
-        PageRules::Display disp;
-        disp.controller = d->value("controller", "");
-        if (auto pages = d->find("pages"); pages != d->end() && pages->is_array())
-            for (auto& p : *pages)
-                if (p.is_number_integer()) disp.pages.push_back(p.get<int>());
-        if (!disp.controller.empty()) r.display = std::move(disp);
+    if (from.display) r.display = from.display;
+    if (from.xy) {
+        r.xy = from.xy;
+        r.xy->fallback = xy();
     }
-    if (auto x = rj->find("xy"); x != rj->end()) ReadByPage<eng::Vec2>(*x, r.xy, xy(), ToVec2);
-    if (auto x = rj->find("size"); x != rj->end())
-        ReadByPage<eng::Vec2>(*x, r.size, eng::Vec2{w_, h_}, ToVec2);
-    if (auto x = rj->find("look"); x != rj->end() && x->is_object()) {
-        // {"controller", "values": {"page": {"alpha": a, "touchable": t}}}
-        ReadByPage<float>(*x, r.alpha, alpha_, [](const nlohmann::json& v) -> std::optional<float> {
-            if (v.is_object() && v.contains("alpha") && v["alpha"].is_number()) return v["alpha"].get<float>();
-            return std::nullopt;
-        });
-        ReadByPage<bool>(*x, r.touchable, touchable_, [](const nlohmann::json& v) -> std::optional<bool> {
-            if (v.is_object() && v.contains("touchable") && v["touchable"].is_boolean())
-                return v["touchable"].get<bool>();
-            return std::nullopt;
-        });
-        if (r.alpha && r.alpha->values.empty()) r.alpha.reset();
-        if (r.touchable && r.touchable->values.empty()) r.touchable.reset();
+    if (from.size) {
+        r.size = from.size;
+        r.size->fallback = eng::Vec2{w_, h_};
     }
-    if (auto x = rj->find("text"); x != rj->end())
-        ReadByPage<std::string>(*x, r.text, text(), [](const nlohmann::json& v) -> std::optional<std::string> {
-            if (v.is_string()) return v.get<std::string>();
-            return std::nullopt;
-        });
-    if (auto x = rj->find("color"); x != rj->end())
-        ReadByPage<eng::Color>(*x, r.color, color(), [](const nlohmann::json& v) -> std::optional<eng::Color> {
-            if (v.is_string()) return design::ParseColor(v);
-            return std::nullopt;
-        });
+    if (from.alpha) {
+        r.alpha = from.alpha;
+        r.alpha->fallback = alpha_;
+    }
+    if (from.touchable) {
+        r.touchable = from.touchable;
+        r.touchable->fallback = touchable_;
+    }
+    if (from.text) {
+        r.text = from.text;
+        r.text->fallback = text();
+    }
+    if (from.color) {
+        r.color = from.color;
+        r.color->fallback = color();
+    }
 }
 
 }  // namespace ui

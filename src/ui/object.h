@@ -58,10 +58,13 @@ struct PageRules {
     bool Uses(const std::string& controller) const;
 };
 
+struct ChildDesign;
+
 // What a design build passes to each object it sets up.
 struct BuildContext {
     Package* package = nullptr;
     const PackageItem* item = nullptr;  // the item whose children are being built
+    const ChildDesign* child = nullptr;  // the ready form of the entry being set up
 };
 
 // Drawing state passed down the tree.
@@ -82,7 +85,8 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     // The item URL this object was built from ("" when made by code).
-    const std::string& resourceURL() const { return resourceURL_; }
+    // The item's own URL string: objects of an item share it rather than copy it.
+    const std::string& resourceURL() const;
     const PackageItem* packageItem() const { return packageItem_.get(); }
 
     // ---- geometry (parent coordinates)

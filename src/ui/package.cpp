@@ -9,7 +9,9 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/texture.h"
+#include "ui/design.h"
 #include "ui/factory.h"
+#include "ui/render.h"
 #include "ui/stage.h"
 
 namespace ui {
@@ -146,6 +148,7 @@ Package* Packages::Parse(const std::string& text, const std::string& path, Resou
                 sp->sliceR = (*sl)[2].get<int>();
                 sp->sliceB = (*sl)[3].get<int>();
             }
+            OpaqueParts(*sp);  // known from the atlas now, not at the first frame
             pkg->sprites_[name] = std::move(sp);
         }
     }
@@ -176,6 +179,12 @@ Package* Packages::Parse(const std::string& text, const std::string& path, Resou
             pkg->byName_[item->name] = item.get();
             pkg->items_.push_back(std::move(item));
         }
+    }
+    // Ready forms, now that every item a child may place is known.
+    for (auto& item : pkg->items_) {
+        auto d = design::ReadItem(item->def, pkg.get());
+        d->kind = design::TypeOf(item->kind);
+        item->design = std::move(d);
     }
     // Every "item" child must name an item of this package.
     for (auto& item : pkg->items_) {

@@ -102,6 +102,7 @@ namespace ui {
 
 class Object;
 class Package;
+struct ItemDesign;
 
 struct PackageItem : std::enable_shared_from_this<PackageItem> {
     Package* owner = nullptr;  // empty once the package is removed
@@ -109,6 +110,8 @@ struct PackageItem : std::enable_shared_from_this<PackageItem> {
     float width = 0, height = 0;
     std::shared_ptr<const Sprite> sprite;  // image items
     nlohmann::json def;                    // the item as designed
+    // `def` read once when the package is added (design.h); objects are built from it.
+    std::shared_ptr<const ItemDesign> design;
 };
 
 class Package {

@@ -6,6 +6,9 @@
 #include "engine/backend.h"
 #include "engine/log.h"
 #include "ui/factory.h"
+#include "ui/graph.h"
+#include "ui/list.h"
+#include "ui/loader.h"
 #include "ui/package.h"
 #include "ui/render.h"
 
@@ -133,12 +136,14 @@ void Stage::Init() {
     hooks_.push_back(e.AddHook(eng::Phase::Late, [this] { FreeDead(); }, 1000));
     // After the world, which draws at lower orders.
     hooks_.push_back(e.AddHook(eng::Phase::Draw, [this] { Draw(); }, 1000));
+    e.SetCoverTest([this](int x, int y, int w, int h) { return Covers(x, y, w, h); });
 }
 
 void Stage::Teardown() {
     tearingDown_ = true;
     for (auto id : hooks_) eng::Engine::Get().RemoveHook(id);
     hooks_.clear();
+    eng::Engine::Get().SetCoverTest(nullptr);
     timers_.Clear();
     tweens_.Clear();
     touches_.clear();
@@ -380,6 +385,51 @@ void Stage::Wheel(const eng::WheelEvent& w) {
     sc.initiator = hit;
     sc.data = w.steps;
     DispatchEvent(Ev::MouseWheel, sc);
+}
+
+namespace {
+
+// Whether local rectangle (0, 0, w, h) drawn through m lands on whole pixels
+// (as the batcher snaps it) that contain the query rectangle.
+bool Contains(const Affine& m, float w, float h, const float q[4]) {
+    if (!m.AxisAligned() || m.a <= 0 || m.d <= 0 || w <= 0 || h <= 0) return false;
+    float x0 = m.tx, y0 = m.ty;
+    if (m.a == 1 && m.d == 1) x0 = std::round(x0), y0 = std::round(y0);
+    float x1 = x0 + m.a * w, y1 = y0 + m.d * h;
+    for (float v : {x0, y0, x1, y1})
+        if (std::floor(v) != v) return false;  // a partly covered edge pixel
+    return x0 <= q[0] && y0 <= q[1] && x1 >= q[2] && y1 >= q[3];
+}
+
+bool Opaque(eng::Color c, float alpha) { return ToSdl(c, alpha).a == 255; }
+
+// Plain fills only: graphs and background colours of components whose
+// children are drawn the ordinary way (not clipped, not scrolled).
+bool CoversIn(const Object* o, const Affine& m, float alpha, const float q[4], int depth) {
+    if (auto* g = dynamic_cast<const Graph*>(o)) {
+        if (g->texture()) return false;
+        if (!Opaque(g->fillColor(), alpha) || (g->lineSize() > 0 && !Opaque(g->lineColor(), alpha))) return false;
+        return Contains(m, g->width(), g->height(), q);
+    }
+    auto* c = dynamic_cast<const Component*>(o);
+    if (!c) return false;
+    const Component::Background& bg = c->background();
+    if (bg.color && Opaque(*bg.color, alpha) && Contains(m, c->width(), c->height(), q)) return true;
+    if (c->clipChildren || depth > 64 || dynamic_cast<const List*>(c) || dynamic_cast<const Loader*>(c)) return false;
+    for (Object* ch : c->children()) {
+        if (!ch->internalVisible() || ch->alpha() <= 0) continue;
+        if (CoversIn(ch, m * ch->LocalMatrix(), alpha * ch->alpha(), q, depth + 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Stage::Covers(int x, int y, int w, int h) const {
+    if (!root_ || !root_->internalVisible() || w <= 0 || h <= 0) return false;
+    const float q[4] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w),
+                        static_cast<float>(y + h)};
+    return CoversIn(root_, root_->LocalMatrix(), root_->alpha(), q, 0);
 }
 
 void Stage::Draw() {

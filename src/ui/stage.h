@@ -89,6 +89,10 @@ public:
     void Bury(Object* o);
     int drawCallsLastFrame() const { return lastDrawCalls_; }
     size_t liveObjects() const { return objects_.size(); }
+    // Whether the display tree paints every pixel of the stage rectangle
+    // opaquely (the engine's cover test): plain fills and background colours
+    // at full alpha on whole pixels, outside clipped or scrolled containers.
+    bool Covers(int x, int y, int w, int h) const;
 
 private:
     Stage() = default;

@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "ui/design.h"
 #include "ui/fonts.h"
 #include "ui/package.h"
 #include "ui/render.h"
@@ -355,39 +356,13 @@ void TextField::Draw(const DrawState& s) {
     }
 }
 
-namespace {
-Align ParseAlign(const std::string& s) { return s == "center" ? Align::Center : s == "right" ? Align::Right : Align::Left; }
-VAlign ParseVAlign(const std::string& s) {
-    return s == "middle" ? VAlign::Middle : s == "bottom" ? VAlign::Bottom : VAlign::Top;
-}
-AutoSize ParseAutoSize(const std::string& s) {
-    return s == "both" ? AutoSize::Both : s == "height" ? AutoSize::Height : s == "shrink" ? AutoSize::Shrink : AutoSize::None;
-}
-
-void ReadFormat(const nlohmann::json& j, TextFormat& f, AutoSize& as, bool& single) {
-    if (!j.is_object()) return;
-    if (auto v = j.find("font"); v != j.end() && v->is_string()) f.font = v->get<std::string>();
-    if (auto v = j.find("size"); v != j.end() && v->is_number()) f.size = std::max(1, v->get<int>());
-    if (auto v = j.find("color"); v != j.end()) f.color = design::ParseColor(*v, f.color);
-    if (auto v = j.find("bold"); v != j.end() && v->is_boolean()) f.bold = v->get<bool>();
-    if (auto v = j.find("align"); v != j.end() && v->is_string()) f.align = ParseAlign(v->get<std::string>());
-    if (auto v = j.find("valign"); v != j.end() && v->is_string()) f.valign = ParseVAlign(v->get<std::string>());
-    if (auto v = j.find("leading"); v != j.end() && v->is_number()) f.leading = v->get<int>();
-    if (auto v = j.find("stroke"); v != j.end() && v->is_number()) f.stroke = std::max(0, v->get<int>());
-    if (auto v = j.find("strokeColor"); v != j.end()) f.strokeColor = design::ParseColor(*v, f.strokeColor);
-    if (auto v = j.find("autoSize"); v != j.end() && v->is_string()) as = ParseAutoSize(v->get<std::string>());
-    if (auto v = j.find("wrap"); v != j.end() && v->is_boolean()) single = !v->get<bool>();
-    if (auto v = j.find("singleLine"); v != j.end() && v->is_boolean()) single = v->get<bool>();
-}
-}  // namespace
-
 void TextField::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
+    std::unique_ptr<ChildDesign> scratch;
+    const ChildDesign& d = design::DesignOf(j, ctx, scratch);
     TextFormat f = format_;
     AutoSize as = autoSize_;
     bool single = singleLine_;
-    if (auto st = j.find("style"); st != j.end() && st->is_string() && ctx.package)
-        if (const nlohmann::json* style = ctx.package->GetStyle(st->get<std::string>())) ReadFormat(*style, f, as, single);
-    ReadFormat(j, f, as, single);
+    d.format.ApplyTo(f, as, single);  // the style's keys, then the entry's
     format_ = f;
     autoSize_ = as;
     singleLine_ = single;
