@@ -91,6 +91,26 @@ ValueTweenRef ValueTweens::ToColor(std::weak_ptr<void> owner, std::function<Colo
         e, duration);
 }
 
+ValueTweenRef ValueTweens::OwnedBy(const Object* owner, ValueTweenRef t) {
+    if (!owner) return t;
+    t->hasOwner_ = true;
+    t->owner_ = std::weak_ptr<void>(owner->life());
+    t->ownerKey_ = owner;
+    t->hasLife_ = true;
+    t->life_ = owner->life();
+    return t;
+}
+
+ValueTweenRef ValueTweens::Float(const Object* owner, std::function<float()> get, std::function<void(float)> set,
+                                 float end, float duration) {
+    return OwnedBy(owner, Float(std::weak_ptr<void>(), std::move(get), std::move(set), end, duration));
+}
+
+ValueTweenRef ValueTweens::ToColor(const Object* owner, std::function<Color()> get, std::function<void(Color)> set,
+                                   Color end, float duration) {
+    return OwnedBy(owner, ToColor(std::weak_ptr<void>(), std::move(get), std::move(set), end, duration));
+}
+
 ValueTweenRef ValueTweens::Rotation(Node* node, float endDegrees, float duration) {
     if (!node || !node->IsAlive()) {
         // Nothing to turn: a tween that is already over, so callers need no check.
@@ -101,7 +121,7 @@ ValueTweenRef ValueTweens::Rotation(Node* node, float endDegrees, float duration
     Handle<Node> h(node);
     std::weak_ptr<Life> life = node->life();
     auto t = Add(
-        1, std::weak_ptr<void>(life), true, node, [h](float* v) { v[0] = h ? h->rotation : 0.f; },
+        1, std::weak_ptr<void>(life), true, static_cast<const Object*>(node), [h](float* v) { v[0] = h ? h->rotation : 0.f; },
         [h](const float* v) {
             if (Node* n = h.get()) n->rotation = v[0];
         },

@@ -78,6 +78,12 @@ public:
                         float end, float duration);
     ValueTweenRef ToColor(std::weak_ptr<void> owner, std::function<Color()> get, std::function<void(Color)> set,
                           Color end, float duration);
+    // The same, owned by a scene object (a node or component): the tween ends
+    // the moment its owner is destroyed.
+    ValueTweenRef Float(const Object* owner, std::function<float()> get, std::function<void(float)> set, float end,
+                        float duration);
+    ValueTweenRef ToColor(const Object* owner, std::function<Color()> get, std::function<void(Color)> set, Color end,
+                          float duration);
     // The node's local rotation (degrees), ending when the node is destroyed.
     ValueTweenRef Rotation(Node* node, float endDegrees, float duration);
 
@@ -85,6 +91,9 @@ public:
     // weak_ptr was made from).
     void Kill(const void* owner, bool complete = false);
     bool IsTweening(const void* owner) const;
+    // Scene owners are keyed by their Object part, whatever class they are.
+    void Kill(const Object* owner, bool complete = false) { Kill(static_cast<const void*>(owner), complete); }
+    bool IsTweening(const Object* owner) const { return IsTweening(static_cast<const void*>(owner)); }
     size_t count() const;
 
     void Tick(float dt, long long frame);
@@ -94,6 +103,7 @@ private:
     ValueTweenRef Add(int channels, std::weak_ptr<void> owner, bool hasOwner, const void* key,
                       std::function<void(float*)> get, std::function<void(const float*)> set, const float* end,
                       float duration);
+    static ValueTweenRef OwnedBy(const Object* owner, ValueTweenRef t);
     std::vector<ValueTweenRef> tweens_;
 };
 

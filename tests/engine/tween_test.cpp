@@ -164,6 +164,39 @@ TEST_F(Tweens, RotationUsesTheRawAngleAndEndsWithItsNode) {
     EXPECT_FALSE(tw().Rotation(nullptr, 90, 1.f)->playing());
 }
 
+// A component whose tint a tween drives, as a screen effect would.
+class Tinted : public eng::Component {
+public:
+    eng::Color tint{0, 0, 0, 0};
+};
+
+TEST_F(Tweens, ASceneObjectOwnerEndsItsTweensWhenDestroyed) {
+    auto* c = eng::Node::Create("effect")->AddComponent<Tinted>();
+    eng::Handle<Tinted> h(c);
+    int completions = 0;
+    auto get = [h] { return h->tint; };
+    auto set = [h](eng::Color v) { h->tint = v; };
+    tw().ToColor(c, get, set, {1, 1, 1, 1}, 1.f)->OnComplete([&] { ++completions; });
+    tw().Float(c, [h] { return h->tint.a; }, [h](float a) { h->tint.a = a; }, 0.f, 2.f);
+    EXPECT_TRUE(tw().IsTweening(c));
+    Step(8);
+    EXPECT_NEAR(c->tint.r, 0.25f, 1e-5f);
+    // Destroyed now, freed at the end of the frame: no tween may touch it after this.
+    c->node()->Destroy();
+    EXPECT_FALSE(tw().IsTweening(c));
+    Step(40);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tw().count(), 0u);
+    // Killing by the owner finds tweens of a live owner.
+    auto* d = eng::Node::Create("other")->AddComponent<Tinted>();
+    eng::Handle<Tinted> hd(d);
+    tw().ToColor(d, [hd] { return hd->tint; }, [hd](eng::Color v) { hd->tint = v; }, {1, 0, 0, 1}, 1.f);
+    Step(4);
+    tw().Kill(d, true);
+    EXPECT_FLOAT_EQ(d->tint.r, 1.f);
+    EXPECT_FALSE(tw().IsTweening(d));
+}
+
 TEST_F(Tweens, CallbacksMayKillAndStartTweensAndThrowsAreContained) {
     auto a = std::make_shared<float>(0.f), b = std::make_shared<float>(0.f);
     auto getA = [a] { return *a; };
