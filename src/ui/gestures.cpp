@@ -10,17 +10,17 @@ namespace ui {
 
 LongPressGesture::LongPressGesture(Object* host, float d) : duration(d), host_(host) {
     if (!host) return;
-    host->AddListener(Ev::TouchBegin, this, &LongPressGesture::OnBegin);
-    host->AddListener(Ev::TouchMove, this, &LongPressGesture::OnMove);
-    host->AddListener(Ev::TouchEnd, this, &LongPressGesture::OnEnd);
+    host->AddListener(Ev::TouchBegin, life_, this, &LongPressGesture::OnBegin);
+    host->AddListener(Ev::TouchMove, life_, this, &LongPressGesture::OnMove);
+    host->AddListener(Ev::TouchEnd, life_, this, &LongPressGesture::OnEnd);
 }
 
 LongPressGesture::~LongPressGesture() {
     Cancel();
     if (Object* h = host_.get()) {
-        h->RemoveListener(Ev::TouchBegin, this, &LongPressGesture::OnBegin);
-        h->RemoveListener(Ev::TouchMove, this, &LongPressGesture::OnMove);
-        h->RemoveListener(Ev::TouchEnd, this, &LongPressGesture::OnEnd);
+        h->RemoveListener(Ev::TouchBegin, life_, this, &LongPressGesture::OnBegin);
+        h->RemoveListener(Ev::TouchMove, life_, this, &LongPressGesture::OnMove);
+        h->RemoveListener(Ev::TouchEnd, life_, this, &LongPressGesture::OnEnd);
     }
 }
 
@@ -43,7 +43,7 @@ void LongPressGesture::OnBegin(EventContext& e) {
     for (Object* o = h; o; o = o->parent())
         if (auto* l = dynamic_cast<List*>(o))
             scrolls_.emplace_back(Handle<List>(l), eng::Vec2{l->scrollPane()->posX(), l->scrollPane()->posY()});
-    timer_ = Stage::Get().timers().FrameLoop([this] { Tick(); });
+    timer_ = Stage::Get().timers().FrameLoop([this] { Tick(); }, KeyOf(Owner(this, life_), "long press"));
 }
 
 void LongPressGesture::OnMove(EventContext& e) {

@@ -47,6 +47,7 @@ private:
     void Tick();
     bool Scrolled() const;
 
+    Lifetime life_;  // the handlers and the timer are this gesture's
     Handle<Object> host_;
     int touchId_ = -1;
     eng::Vec2 begin_;
