@@ -67,6 +67,12 @@ void UIRoot::TurnScreen(bool landscape) {
             if (ui::Component* layer = slot->get()) layer->MakeFullScreen();
 }
 
+eng::Vec2 UIRoot::DesignToStage(eng::Vec2 design) {
+    eng::Vec2 p{design.x + lefttop.x, design.y + lefttop.y};
+    if (!ui::Stage::Exists() || !ui::Stage::Get().root()) return p;
+    return ui::Stage::Get().root()->LocalToGlobal(p);
+}
+
 ui::Component* UIRoot::RootView() {
     if (!mRootView) {
         ui::Root* root = ui::Root::Get();
