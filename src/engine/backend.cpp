@@ -94,6 +94,14 @@ void Backend::SetScreenSize(int w, int h) {
     }
 }
 
+bool Backend::SetLandscape(bool landscape) {
+    if (landscape == this->landscape() || screenW_ == screenH_) return true;
+    SetScreenSize(screenH_, screenW_);
+    // A lowered render resolution keeps its size and turns with the screen.
+    if ((renderW_ > renderH_) == landscape) return true;
+    return SetRenderResolution(renderH_, renderW_);
+}
+
 bool Backend::MakeTarget() {
     if (target_) SDL_DestroyTexture(target_);
     target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, renderW_, renderH_);

@@ -44,6 +44,11 @@ public:
     void SetDpi(float dpi) { dpi_ = dpi; }
     // Pretend the device screen has another size (tests, orientation swap).
     void SetScreenSize(int w, int h);
+    // Turns the device: the screen and the render resolution swap their sides
+    // when the orientation differs (a window takes the new aspect, the
+    // headless target the new size). False when the new target cannot be made.
+    bool SetLandscape(bool landscape);
+    bool landscape() const { return screenW_ > screenH_; }
 
     // The render resolution: the size of the frame and of stage pixels.
     int width() const { return renderW_; }

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "engine/log.h"
+#include "engine/threads.h"
 #include "engine/time.h"
 
 namespace eng {
@@ -48,12 +49,17 @@ void Engine::Reset() {
     e.hooks_.clear();
     e.coverTest_ = nullptr;
     e.routines_.Clear();
+    e.tweens_.Clear();
+    ShutdownWorkers();
     e.input_.Clear();
     e.backend_.reset();
     e.clock_ = nullptr;
     e.time_ = 0;
+    e.unscaledTime_ = 0;
     e.realBase_ = 0;
     e.dt_ = 0;
+    e.unscaledDt_ = 0;
+    e.timeScale_ = 1;
     e.frame_ = 0;
     e.quitRequested_ = false;
     e.clearColor = {0, 0, 0, 1};
@@ -189,13 +195,15 @@ void Engine::FreeDead() {
 
 double Engine::realtime() const {
     if (clock_) return clock_() - realBase_;
-    return time_;
+    return unscaledTime_;  // real time does not stop with the time scale
 }
 
 void Engine::Step(float dt) {
     if (!(dt >= 0)) dt = 0;
-    dt_ = std::min(dt, kMaxDelta);
+    unscaledDt_ = std::min(dt, kMaxDelta);
+    dt_ = unscaledDt_ * timeScale_;
     time_ += dt_;
+    unscaledTime_ += unscaledDt_;
     ++frame_;
 
     input_.BeginFrame();
@@ -213,9 +221,11 @@ void Engine::Step(float dt) {
     RunComponents(0);
     RunHooks(Phase::Routines);
     routines_.Tick();
+    tweens_.Tick(dt_, frame_);
     RunHooks(Phase::Tweens);
     RunComponents(1);
     RunHooks(Phase::Late);
+    MainQueue().RunAll();
     FreeDead();
     if (backend_) {
         // A frame the UI paints over entirely needs no clearing.
@@ -251,6 +261,8 @@ void Engine::Shutdown() {
         roots.clear();
         FreeDead();
     }
+    tweens_.Clear();
+    ShutdownWorkers();
 }
 
 void Engine::SetPaused(bool paused) {

@@ -7,7 +7,7 @@
 //   clock -> Input (platform events, injected input) -> UiDispatch (toolkit
 //   clicks, touches, drags) -> ScreenStack -> UiTimers -> component Start and
 //   Update in creation order -> Routines -> Tweens -> component LateUpdate ->
-//   Late hooks -> end-of-frame frees -> Draw (by order) -> Audio -> pacing.
+//   Late hooks -> main-thread actions (MainQueue) -> end-of-frame frees -> Draw (by order) -> Audio -> pacing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +19,7 @@
 #include "engine/input.h"
 #include "engine/node.h"
 #include "engine/routine.h"
+#include "engine/tween.h"
 
 namespace eng {
 
@@ -59,7 +60,8 @@ public:
     void Run(int fps = 30, long long maxFrames = -1);
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
-    // Runs every component's quit hook, then destroys the whole scene at once.
+    // Runs every component's quit hook, then destroys the whole scene at once
+    // and joins the worker threads.
     void Shutdown();
     // Application pause or resume (window minimised or restored).
     void SetPaused(bool paused);
@@ -70,6 +72,8 @@ public:
     // ---- services
     Input& input() { return input_; }
     Routines& routines() { return routines_; }
+    // Float, colour and rotation tweens on game time.
+    ValueTweens& tweens() { return tweens_; }
     Backend* backend() const { return backend_.get(); }
     void SetBackend(std::unique_ptr<Backend> b) { backend_ = std::move(b); }
     Color clearColor{0, 0, 0, 1};
@@ -81,10 +85,16 @@ public:
     bool Covered(int x, int y, int w, int h) const;
 
     double time() const { return time_; }
+    // Game time: the clamped frame delta times the time scale.
     float deltaTime() const { return dt_; }
+    float unscaledDeltaTime() const { return unscaledDt_; }
+    // 0 holds game time (and everything driven by it); 1 is normal.
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s >= 0 ? s : 0; }
     double realtime() const;
     long long frameCount() const { return frame_; }
-    // Replaces the real-time clock (seconds); empty makes real time follow game time.
+    // Replaces the real-time clock (seconds); empty makes real time the sum of
+    // unscaled frame deltas.
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
     static constexpr float kMaxDelta = 1.f / 3.f;
@@ -119,11 +129,15 @@ private:
     uint64_t nextOrder_ = 1;
     Input input_;
     Routines routines_;
+    ValueTweens tweens_;
     std::unique_ptr<Backend> backend_;
     std::function<double()> clock_;
     double time_ = 0;
+    double unscaledTime_ = 0;
     double realBase_ = 0;
     float dt_ = 0;
+    float unscaledDt_ = 0;
+    float timeScale_ = 1;
     long long frame_ = 0;
     bool quitRequested_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/graph.h"
 
+#include "engine/render_texture.h"
 #include "engine/texture.h"
 #include "ui/design.h"
 #include "ui/render.h"
@@ -15,6 +16,12 @@ void Graph::DrawRect(float w, float h, int lineSize, eng::Color lineColor, eng::
 
 void Graph::Draw(const DrawState& s) {
     float w = width(), h = height();
+    if (renderTexture_) {
+        // A released render texture draws nothing, like a destroyed texture.
+        if (SDL_Texture* t = renderTexture_->GetSdlTexture())
+            s.batch->Quad(t, s.m, 0, 0, w, h, 0, 0, 1, 1, ToSdl(eng::Color{1, 1, 1, 1}, s.alpha));
+        return;
+    }
     if (texture_) {
         // A destroyed texture draws nothing (and not the fill in its place).
         s.batch->Image(texture_.get(), eng::RectInt{0, 0, texture_->width(), texture_->height()}, s.m, 0, 0, w, h,

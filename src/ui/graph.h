@@ -8,6 +8,7 @@
 
 namespace eng {
 class Texture;
+class RenderTexture;
 }
 
 namespace ui {
@@ -30,6 +31,11 @@ public:
     // Shows the texture over the whole area instead of the fill (nullptr clears).
     void SetTexture(std::shared_ptr<eng::Texture> tex) { texture_ = std::move(tex); }
     const std::shared_ptr<eng::Texture>& texture() const { return texture_; }
+    // Shows a render texture (a camera's target, redrawn every frame) over
+    // the whole area: each UI frame shows what was drawn into it last, which
+    // is this frame's world pass. Takes the place of a texture; nullptr clears.
+    void SetRenderTexture(std::shared_ptr<eng::RenderTexture> rt) { renderTexture_ = std::move(rt); }
+    const std::shared_ptr<eng::RenderTexture>& renderTexture() const { return renderTexture_; }
 
     void Draw(const DrawState& s) override;
     void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
@@ -39,6 +45,7 @@ private:
     eng::Color line_{0, 0, 0, 1};
     int lineSize_ = 0;
     std::shared_ptr<eng::Texture> texture_;
+    std::shared_ptr<eng::RenderTexture> renderTexture_;
 };
 
 }  // namespace ui

@@ -128,10 +128,10 @@ void Stage::Init() {
     eng::Engine& e = eng::Engine::Get();
     hooks_.push_back(e.AddHook(eng::Phase::UiDispatch, [this] { Dispatch(); }, 0));
     hooks_.push_back(e.AddHook(eng::Phase::UiTimers, [this] {
-        timers_.Tick(eng::Engine::Get().deltaTime(), eng::Engine::Get().frameCount());
+        timers_.Tick(eng::Engine::Get().unscaledDeltaTime(), eng::Engine::Get().frameCount());
     }, 0));
     hooks_.push_back(e.AddHook(eng::Phase::Tweens, [this] {
-        tweens_.Tick(eng::Engine::Get().deltaTime(), eng::Engine::Get().frameCount());
+        tweens_.Tick(eng::Engine::Get().unscaledDeltaTime(), eng::Engine::Get().frameCount());
     }, 0));
     hooks_.push_back(e.AddHook(eng::Phase::Late, [this] { FreeDead(); }, 1000));
     // After the world, which draws at lower orders.

@@ -8,15 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ease.h"
 #include "engine/math.h"
 #include "ui/object.h"
 
 namespace ui {
 
-enum class Ease { Linear, QuadOut, BounceOut };
+// The engine's ease curves, shared with the value tweens of the world.
+using Ease = eng::Ease;
+using eng::Evaluate;
 enum class TweenProp { X, Y, XY, Alpha, Scale, Color };
-
-float Evaluate(Ease e, float t);
 
 class Tweener {
 public:

@@ -1,5 +1,7 @@
 #include "shell/ui/ScreenSetResolution.h"
 
+#include <utility>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -38,7 +40,11 @@ void ScreenSetResolution::Resume() {
         }
     }
     if (scaleWidth >= 1 && scaleHeight >= 1) {
-        if (!b->SetRenderResolution(scaleWidth, scaleHeight))
+        // Stored for the orientation of the first resume; a turned screen
+        // takes it turned, or the resume would undo the turn.
+        int w = scaleWidth, h = scaleHeight;
+        if ((w > h) != b->landscape() && w != h) std::swap(w, h);
+        if (!b->SetRenderResolution(w, h))
             eng::Log::Error("cannot set the render resolution");
     }
 }

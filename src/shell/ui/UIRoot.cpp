@@ -1,6 +1,9 @@
 #include "shell/ui/UIRoot.h"
 
+#include <utility>
+
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "shell/ui/SystemInfoExtension.h"
 #include "ui/stage.h"
 
@@ -42,6 +45,26 @@ eng::Vec2 UIRoot::LeftTopFor(float viewWidth, float viewHeight) {
     double w = viewWidth, h = viewHeight;
     if (9.0 * h > 16.0 * w) return {0, static_cast<float>((9.0 * h - 16.0 * w) * 40.0 / w)};
     return {static_cast<float>((1280.0 * w / h - 720.0) * 0.5), 0};
+}
+
+bool UIRoot::IsLandscape() {
+    eng::Backend* b = eng::Engine::Get().backend();
+    return b && b->landscape();
+}
+
+void UIRoot::TurnScreen(bool landscape) {
+    eng::Backend* b = eng::Engine::Get().backend();
+    if (!b || b->landscape() == landscape) return;
+    if (!b->SetLandscape(landscape)) eng::Log::Error("cannot turn the screen");
+    ui::Root* root = ui::Root::Get();
+    if (landscape) root->SetDesignSize(height, width);
+    else root->SetDesignSize(width, height);
+    root->Fit(b->width(), b->height());
+    std::swap(lefttop.x, lefttop.y);
+    // The layers fill the turned view.
+    if (UIRoot* r = _instance.get())
+        for (ui::Handle<ui::Component>* slot : {&r->mNormalRoot, &r->mFixedRoot, &r->mPopupRoot})
+            if (ui::Component* layer = slot->get()) layer->MakeFullScreen();
 }
 
 eng::Vec2 UIRoot::DesignToStage(eng::Vec2 design) {

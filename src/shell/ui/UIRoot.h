@@ -31,6 +31,13 @@ public:
     void PopPopupView(bool isDispose);
     void PopPopupView(ui::Object* view, bool dispose);
 
+    // Turns the screen between portrait and landscape: the backend's screen
+    // and render resolution, the toolkit's design size (720 x 1280 or
+    // 1280 x 720) and `lefttop`, whose x and y swap. Nothing when the screen
+    // already has that orientation.
+    static void TurnScreen(bool landscape);
+    static bool IsLandscape();
+
     // The letterbox offset of the design in a view of that logical size.
     static eng::Vec2 LeftTopFor(float viewWidth, float viewHeight);
     // A point of the design, as screens place their views (at lefttop), in

@@ -8,7 +8,7 @@
 #include "shell/states/StateManager.h"
 
 eng::Handle<ThreadManager> ThreadManager::inst;
-std::deque<std::function<void()>> ThreadManager::FuncQueue;
+eng::ActionQueue ThreadManager::FuncQueue;
 
 namespace {
 
@@ -32,20 +32,30 @@ ThreadManager* ThreadManager::Inst() {
 }
 
 void ThreadManager::AddChild(std::function<void()> func) {
-    // The queue has no lock: an action from a worker thread would race with
-    // the frame that drains it.
+    // Workers use Post: this one may make the manager, which only the main
+    // thread may do.
     assert(IsMainThread() && "ThreadManager::AddChild called off the main thread");
     if (!IsMainThread()) {
         eng::Log::Error("ThreadManager::AddChild called off the main thread; action dropped");
         return;
     }
     if (!func) return;
-    FuncQueue.push_back(std::move(func));
+    FuncQueue.Post(std::move(func));
     Inst();
 }
 
+void ThreadManager::Post(std::function<void()> func) {
+    if (!func) return;
+    if (IsMainThread()) {
+        AddChild(std::move(func));
+        return;
+    }
+    FuncQueue.Post(std::move(func));
+    eng::MainQueue().Post([] { Inst(); });
+}
+
 void ThreadManager::ResetForTests() {
-    FuncQueue.clear();
+    FuncQueue.Clear();
     inst.reset();
 }
 
@@ -57,8 +67,6 @@ void ThreadManager::Awake() {
 
 void ThreadManager::LateUpdate() {
     // Only the recorded manager drains, so a second one cannot double the pace.
-    if (inst.get() != this || FuncQueue.empty()) return;
-    std::function<void()> action = std::move(FuncQueue.front());
-    FuncQueue.pop_front();
-    eng::SafeCall("ThreadManager action", action);
+    if (inst.get() != this) return;
+    FuncQueue.RunOne();
 }

@@ -1,12 +1,13 @@
 #pragma once
 // A main-thread action queue: actions added during a frame run one per frame,
-// late in the frame. Only the main thread may add actions.
+// late in the frame. AddChild is for the main thread; worker threads hand
+// their results over with Post.
 #include <cstddef>
-#include <deque>
 #include <functional>
 
 #include "engine/node.h"
 #include "engine/object.h"
+#include "engine/threads.h"
 
 class ThreadManager : public eng::Component {
 public:
@@ -16,6 +17,10 @@ public:
     // Appends an action; makes the manager when there is none yet, so the
     // action is sure to run.
     static void AddChild(std::function<void()> func);
+    // The same from any thread. A worker cannot make the manager (that is a
+    // scene change), so when there is none the engine's main queue makes it
+    // at the end of the frame and the action runs from the next one.
+    static void Post(std::function<void()> func);
 
     // Actions waiting to run.
     static size_t Pending();
@@ -29,5 +34,5 @@ protected:
 
 private:
     static eng::Handle<ThreadManager> inst;
-    static std::deque<std::function<void()>> FuncQueue;
+    static eng::ActionQueue FuncQueue;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -140,5 +141,53 @@ TEST_F(ThreadManagerTest, AddChildFromAWorkerAsserts) {
         "main thread");
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+class ThreadManagerPostTest : public qtest::EngineTest {};
+
+TEST_F(ThreadManagerPostTest, WorkersPostAndTheActionsRunOnePerFrameOnTheMainThread) {
+    ThreadManager::Inst();
+    std::vector<int> ran;
+    std::vector<bool> onMain;
+    std::vector<std::thread> workers;
+    // Each worker posts in order; workers race each other, so only the count
+    // and each worker's own order are fixed.
+    for (int w = 0; w < 3; ++w)
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < 2; ++i)
+                ThreadManager::Post([&, w, i] {
+                    ran.push_back(w * 10 + i);
+                    onMain.push_back(ThreadManager::IsMainThread());
+                });
+        });
+    for (auto& t : workers) t.join();
+    EXPECT_EQ(ThreadManager::Pending(), 6u);
+    for (size_t frame = 1; frame <= 6; ++frame) {
+        Step(1);
+        EXPECT_EQ(ran.size(), frame) << "one action a frame";
+    }
+    for (bool m : onMain) EXPECT_TRUE(m);
+    for (int w = 0; w < 3; ++w) {
+        auto first = std::find(ran.begin(), ran.end(), w * 10), second = std::find(ran.begin(), ran.end(), w * 10 + 1);
+        ASSERT_NE(first, ran.end());
+        ASSERT_NE(second, ran.end());
+        EXPECT_LT(first, second);
+    }
+}
+
+TEST_F(ThreadManagerPostTest, APostFromAWorkerMakesTheManagerOnTheMainThread) {
+    ASSERT_EQ(eng::Engine::Get().Find("ThreadManager"), nullptr);
+    bool ran = false;
+    std::thread t([&] { ThreadManager::Post([&] { ran = true; }); });
+    t.join();
+    EXPECT_EQ(eng::Engine::Get().Find("ThreadManager"), nullptr) << "the worker made no scene object";
+    Step(1);
+    EXPECT_NE(eng::Engine::Get().Find("ThreadManager"), nullptr);
+    Step(1);
+    EXPECT_TRUE(ran);
+}
 
 }  // namespace
