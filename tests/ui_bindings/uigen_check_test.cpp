@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/harness.h"
+#include "support/tools.h"
 
 extern char** environ;
 
@@ -17,7 +18,7 @@ namespace {
 
 TEST(UigenCheck, PackagesAndGeneratedClassesMatchTheTable) {
     const char* python = "/usr/bin/python3";
-    if (::access(python, X_OK) != 0) GTEST_SKIP() << "no " << python;
+    QTEST_REQUIRE_TOOL(python);
     std::filesystem::path root = std::filesystem::path(qtest::FixturePath("")).parent_path().parent_path().parent_path();
     std::string script = (root / "tools" / "uigen.py").string();
     ASSERT_TRUE(std::filesystem::exists(script)) << script;
