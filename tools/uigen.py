@@ -736,7 +736,7 @@ def lint(package, rows, doc, check_atlas=True):
 
 # ---- C++ emission -------------------------------------------------------------------
 # The component classes (src/ui_bindings/editor/ and game/), the binders, and the
-# class shapes the C++ lint and instantiation tests compare with the packages
+# class shapes the instantiation test builds every class against
 # (tests/ui_bindings/generated/). Every file written here starts with GENERATED_MARK;
 # files with the mark that the table no longer produces are removed, files without
 # it (the hand-written classes) are never touched.
