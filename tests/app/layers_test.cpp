@@ -4,8 +4,10 @@
 // and the rule, and also catches a relative path that climbs out of a folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -222,7 +224,7 @@ TEST(Layers, CatchesEachKindOfBadInclude) {
           "map_editor"}},
         {"world into a screen folder",
          {{"src/runtime/r.h", engineH}, {"src/world/w.cpp", "#include \"runtime/r.h\"\n"}},
-         {"src/world/w.cpp:1: #include \"runtime/r.h\" points up or sideways: world may include only world, shell"}},
+         {"src/world/w.cpp:1: #include \"runtime/r.h\" points up or sideways: world may include only world, engine"}},
         {"a relative path out of the folder",
          {{"src/shell/s.h", engineH}, {"src/data/sub/d.cpp", "#include \"../../shell/s.h\"\n"}},
          {"src/data/sub/d.cpp:1: #include \"../../shell/s.h\" points up or sideways"}},

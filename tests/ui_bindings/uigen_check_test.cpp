@@ -27,14 +27,14 @@ const char* kPython = "/usr/bin/python3";
 
 fs::path SourceRoot() { return fs::path(qtest::FixturePath("")).parent_path().parent_path().parent_path(); }
 
-struct Run {
+struct Outcome {
     int code = -1;
     std::string out;
 };
 
 // Runs python3 with the arguments in the folder, output and errors together.
-Run Python(const fs::path& cwd, std::vector<std::string> args) {
-    Run r;
+Outcome Python(const fs::path& cwd, std::vector<std::string> args) {
+    Outcome r;
     int out[2];
     if (::pipe(out) != 0) return r;
     posix_spawn_file_actions_t fa;
@@ -91,7 +91,7 @@ protected:
     }
     fs::path root() const { return tmp_.path(); }
     fs::path package(const std::string& name) const { return root() / "resources" / "UI" / (name + ".json"); }
-    Run Check() { return Python(root(), {"tools/uigen.py", "--check"}); }
+    Outcome Check() { return Python(root(), {"tools/uigen.py", "--check"}); }
     // Changes the loaded packages with a Python statement (doc is the package,
     // item(name) one of its items) and stores them as the writer does.
     void Edit(const std::string& package, const std::string& statement) {
@@ -101,7 +101,7 @@ protected:
             "def item(n): return next(i for i in doc['items'] if i['name'] == n)\n"
             "def child(i, n): return next(c for c in item(i)['children'] if c['name'] == n)\n" +
             statement + "\nuigen.save_package('" + package + "', doc)\n";
-        Run r = Python(root(), {"-c", code});
+        Outcome r = Python(root(), {"-c", code});
         ASSERT_EQ(r.code, 0) << statement << "\n" << r.out;
     }
     void Restore() {
@@ -117,13 +117,13 @@ TEST(UigenCheck, PackagesAndGeneratedClassesMatchTheTable) {
     QTEST_REQUIRE_TOOL(kPython);
     fs::path root = SourceRoot();
     ASSERT_TRUE(fs::exists(root / "tools" / "uigen.py"));
-    Run r = Python(root, {"tools/uigen.py", "--check"});
+    Outcome r = Python(root, {"tools/uigen.py", "--check"});
     EXPECT_EQ(r.code, 0) << r.out;
 }
 
 // Run on the committed packages with nothing to add, the writer changes no byte.
 TEST_F(UigenCopy, TheWriterIsAFixedPoint) {
-    Run r = Python(root(), {"tools/uigen.py"});
+    Outcome r = Python(root(), {"tools/uigen.py"});
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(Read(package("EventEditor")), editor_);
     EXPECT_EQ(Read(package("RunUI")), game_);
@@ -152,12 +152,12 @@ TEST_F(UigenCopy, TheCheckFailsWhenTheWriterWouldChangeAByte) {
     };
     for (const auto& c : cases) {
         Write(package("EventEditor"), c.text);
-        Run bad = Check();
+        Outcome bad = Check();
         EXPECT_EQ(bad.code, 1) << c.name;
         EXPECT_NE(bad.out.find(c.want), std::string::npos) << c.name << "\n" << bad.out;
         ASSERT_EQ(Python(root(), {"tools/uigen.py"}).code, 0);
         EXPECT_EQ(Read(package("EventEditor")), editor_) << c.name;
-        Run good = Check();
+        Outcome good = Check();
         EXPECT_EQ(good.code, 0) << c.name << "\n" << good.out;
     }
 }
@@ -202,7 +202,7 @@ TEST_F(UigenCopy, TheLintCatchesEveryKindOfMismatch) {
     for (const auto& c : cases) {
         Restore();
         Edit(c.package, c.edit);
-        Run r = Check();
+        Outcome r = Check();
         if (!*c.want) {
             EXPECT_EQ(r.code, 0) << c.edit << "\n" << r.out;
             continue;
