@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -77,6 +76,19 @@ std::string Allowed(const Unit& u, const Rules& r) {
     return s;
 }
 
+// The name in an `#include "..."` line (not <...>), or nothing.
+std::optional<std::string> QuotedInclude(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return std::nullopt;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return std::nullopt;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || line[i] != '"') return std::nullopt;
+    size_t end = line.find('"', i + 1);
+    if (end == std::string::npos) return std::nullopt;
+    return line.substr(i + 1, end - i - 1);
+}
+
 struct Report {
     int files = 0, includes = 0;
     std::vector<std::string> faults;
@@ -93,7 +105,6 @@ std::optional<fs::path> Resolve(const fs::path& root, const fs::path& rel, const
 }
 
 Report CheckIncludes(const fs::path& root, const Rules& r) {
-    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
     Report rep;
     std::vector<fs::path> files;
     for (const char* top : {"src", "app"}) {
@@ -120,10 +131,10 @@ Report CheckIncludes(const fs::path& root, const Rules& r) {
         int n = 0;
         while (std::getline(in, text)) {
             ++n;
-            std::smatch m;
-            if (!std::regex_search(text, m, kInclude)) continue;
+            auto quoted = QuotedInclude(text);
+            if (!quoted) continue;
             ++rep.includes;
-            std::string inc = m[1];
+            const std::string& inc = *quoted;
             std::string shown = "#include \"" + inc + "\"";
             auto target = Resolve(root, rel, inc);
             if (!target) {
@@ -205,7 +216,7 @@ TEST(Layers, CatchesEachKindOfBadInclude) {
         {"own and lower layers",
          {{"src/engine/e.h", engineH},
           {"src/data/d.h", "#pragma once\n#include \"engine/e.h\"\n"},
-          {"src/data/d.cpp", "#include \"d.h\"\n  #  include \"data/d.h\"\n"},
+          {"src/data/d.cpp", "#include \"d.h\"\n  #  include \"data/d.h\"\n#include <shell/s.h>\n// #include \"shell/s.h\"\n"},
           {"src/events/ev.cpp", "#include \"events/ev.h\"\n#include \"world/w.h\"\n#include \"data/d.h\"\n"},
           {"src/events/ev.h", engineH},
           {"src/world/w.h", engineH},
