@@ -133,16 +133,6 @@ PageRules& Object::EnsureRules() {
     return *rules_;
 }
 
-namespace {
-// A page's own value of a rule, or the design value. A function template, not
-// a generic lambda: Clang 14 does not deduce the lambda's type here.
-template <class T>
-T PageValue(const PageRules::ByPage<T>& rule, int page) {
-    auto it = rule.values.find(page);
-    return it != rule.values.end() ? it->second : rule.fallback;
-}
-}  // namespace
-
 void Object::ApplyRules(const Controller& c) {
     if (!rules_) return;
     const std::string& n = c.name();
@@ -155,7 +145,10 @@ void Object::ApplyRules(const Controller& c) {
             OnVisibleChanged();
         }
     }
-    auto pick = [page](const auto& rule) { return PageValue(rule, page); };
+    auto pick = [page](const auto& rule) {
+        auto it = rule.values.find(page);
+        return it != rule.values.end() ? it->second : rule.fallback;
+    };
     if (r.xy && r.xy->controller == n) {
         eng::Vec2 p = pick(*r.xy);
         SetXY(p.x, p.y);
