@@ -427,13 +427,46 @@ def dump_package(doc):
     return _fmt(doc, 0) + '\n'
 
 
+def _read_exact(path):
+    """The file's text as stored (no newline translation), or None."""
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding='utf-8', newline='') as f:
+        return f.read()
+
+
 def save_package(package, doc):
+    """Writes the package file; returns whether any byte changed."""
     path = package_path(package)
+    text = dump_package(doc)
+    if _read_exact(path) == text:
+        return False
     os.makedirs(os.path.dirname(path), exist_ok=True)
     tmp = path + '.tmp'
-    with open(tmp, 'w', encoding='utf-8') as f:
-        f.write(dump_package(doc))
+    with open(tmp, 'w', encoding='utf-8', newline='') as f:
+        f.write(text)
     os.replace(tmp, path)
+    return True
+
+
+def writer_changes(package, rows):
+    """Errors when the plain run of this tool would change a byte of the package
+    file: items or styles to add, or a layout other than the writer's own."""
+    path = package_path(package)
+    rel = os.path.relpath(path, ROOT)
+    text = _read_exact(path)
+    if text is None:
+        return []  # the lint reports the missing file
+    try:
+        doc = json.loads(text)
+    except ValueError as x:
+        return ['%s: not JSON (%s)' % (rel, x)]
+    added = merge(package, rows, doc)
+    if dump_package(doc) == text:
+        return []
+    if added:
+        return ['%s: the table has items the file lacks (%s); run tools/uigen.py' % (rel, ', '.join(added))]
+    return ['%s: not in the form tools/uigen.py writes it; run tools/uigen.py and commit the result' % rel]
 
 
 def new_package(package):
@@ -476,6 +509,15 @@ def _png_size(path):
 
 def _num_pair(v):
     return isinstance(v, list) and len(v) == 2 and all(isinstance(x, (int, float)) for x in v)
+
+
+def _page_count(pages):
+    """A controller's pages are a list of names or a count (the loader takes both)."""
+    if isinstance(pages, bool):
+        return 0
+    if isinstance(pages, int):
+        return max(pages, 0)
+    return len(pages) if isinstance(pages, list) else 0
 
 
 def lint(package, rows, doc, check_atlas=True):
@@ -543,7 +585,7 @@ def lint(package, rows, doc, check_atlas=True):
             for k, v in bp.items():
                 if k != 'controller':
                     sprite_ref(where, v)
-                    if c in ctrls and not (k.isdigit() and int(k) < len(ctrls[c])):
+                    if c in ctrls and not (k.isdigit() and int(k) < ctrls[c]):
                         e('%s: %s background names page %s of %s' % (package, where, k, c))
 
     # every item: structure
@@ -557,9 +599,10 @@ def lint(package, rows, doc, check_atlas=True):
             e('%s: item %s has a bad size' % (package, n))
         ctrls = {}
         for c in it.get('controllers', []):
-            if not c.get('pages'):
+            n_pages = _page_count(c.get('pages'))
+            if not n_pages:
                 e('%s: %s controller %s has no pages' % (package, w, c.get('name')))
-            ctrls[c.get('name')] = c.get('pages', [])
+            ctrls[c.get('name')] = n_pages
         if 'background' in it:
             check_bg(w, it['background'], ctrls)
         if kind == 'image' and 'sprite' in it:
@@ -606,7 +649,7 @@ def lint(package, rows, doc, check_atlas=True):
             if t == 'item' and 'background' in c:
                 # An instance's own background follows the controllers of the item it shows.
                 ref = by_name.get(c.get('ref')) or {}
-                check_bg(cw, c['background'], {x.get('name'): x.get('pages', []) for x in ref.get('controllers') or []})
+                check_bg(cw, c['background'], {x.get('name'): _page_count(x.get('pages')) for x in ref.get('controllers') or []})
             for rn, rule in (c.get('rules') or {}).items():
                 rc = rule.get('controller')
                 if rc not in ctrls:
@@ -614,10 +657,10 @@ def lint(package, rows, doc, check_atlas=True):
                     continue
                 pages = rule.get('pages', []) + [int(k) for k in rule.get('values', {})]
                 for p in pages:
-                    if not (isinstance(p, int) and 0 <= p < len(ctrls[rc])):
+                    if not (isinstance(p, int) and 0 <= p < ctrls[rc]):
                         e('%s: %s rule %s names page %r of %s' % (package, cw, rn, p, rc))
             oc = c.get('onClick', {}).get('setPage')
-            if oc and (oc[0] not in ctrls or not 0 <= oc[1] < len(ctrls[oc[0]])):
+            if oc and (oc[0] not in ctrls or not 0 <= oc[1] < ctrls[oc[0]]):
                 e('%s: %s onClick.setPage %r does not fit the controllers' % (package, cw, oc))
         for t in it.get('transitions', []):
             for tr in t.get('items', []):
@@ -656,8 +699,15 @@ def lint(package, rows, doc, check_atlas=True):
                 e('%s: item %s controllers %s, the table says %s'
                   % (package, vname, jc, [c.name for c in row.controllers]))
             if row.kind == 'button' and 'button' in jc and jc and \
-                    len(it['controllers'][jc.index('button')]['pages']) != 4:
+                    _page_count(it['controllers'][jc.index('button')].get('pages')) != 4:
                 e('%s: item %s state controller needs its 4 pages' % (package, vname))
+            # A page count that the table gives is exact; ["", ""] leaves it to the design.
+            if jc == [c.name for c in row.controllers]:
+                for c, jctrl in zip(row.controllers, it.get('controllers', [])):
+                    want, got = _explicit_pages(c), _page_count(jctrl.get('pages'))
+                    if want and got != want:
+                        e('%s: item %s controller %s has %d pages, the table says %d'
+                          % (package, vname, c.name, got, want))
             jt = [t.get('name') for t in it.get('transitions', [])]
             if jt != row.transitions:
                 e('%s: item %s transitions %s, the table says %s'
@@ -686,7 +736,7 @@ def lint(package, rows, doc, check_atlas=True):
 
 # ---- C++ emission -------------------------------------------------------------------
 # The component classes (src/ui_bindings/editor/ and game/), the binders, and the
-# class shapes the C++ lint and instantiation tests compare with the packages
+# class shapes the instantiation test builds every class against
 # (tests/ui_bindings/generated/). Every file written here starts with GENERATED_MARK;
 # files with the mark that the table no longer produces are removed, files without
 # it (the hand-written classes) are never touched.
@@ -1078,6 +1128,7 @@ def main(argv):
         bad = False
         for package, rows in tables.items():
             errs, extra = lint(package, rows, load_package(package))
+            errs += writer_changes(package, rows)
             for x in errs:
                 print('error:', x)
             for x in extra:
@@ -1095,8 +1146,8 @@ def main(argv):
     for package, rows in tables.items():
         doc = load_package(package) or new_package(package)
         added = merge(package, rows, doc)
-        save_package(package, doc)
-        print('%s: %d items added' % (package, len(added)))
+        changed = save_package(package, doc)
+        print('%s: %d items added%s' % (package, len(added), '' if changed else ', file unchanged'))
     return 0
 
 

@@ -36,13 +36,19 @@ class Batcher;
 
 // Per-page values of a child, evaluated whenever the named controller of the
 // component that declares the child changes, and once after construction.
+// One property's values by page. Declared outside PageRules: Clang 14 cannot
+// use a nested class's default member initializers (std::optional of it)
+// before the enclosing class is complete.
+template <class T>
+struct PageRuleByPage {
+    std::string controller;
+    std::map<int, T> values;  // pages without a value take the design value
+    T fallback{};
+};
+
 struct PageRules {
     template <class T>
-    struct ByPage {
-        std::string controller;
-        std::map<int, T> values;  // pages without a value take the design value
-        T fallback{};
-    };
+    using ByPage = PageRuleByPage<T>;
     struct Display {
         std::string controller;
         std::vector<int> pages;  // shown on these pages only

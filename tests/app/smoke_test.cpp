@@ -6,6 +6,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/tools.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(App, GameStartsFromAGamePackageAndAMissingRecordQuits) {
 }
 
 TEST(App, RealWindowUnderXvfbOpensAndClosesCleanly) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    QTEST_REQUIRE_TOOL("xvfb-run");
     qtest::TempDir tmp;
     std::string png = tmp / "window.png";
     // A termination request reaches the program as the window's close. SDL

@@ -8,7 +8,6 @@ namespace {
 
 using uitest::UiTest;
 using Timing = UiTest;
-constexpr float kDt = 1.f / 32.f;
 
 TEST_F(Timing, OneShotRepeatingAndPerFrame) {
     auto& t = ui::Timers::Get();

@@ -1,6 +1,6 @@
 #pragma once
 // The shape of every component class as the item table gives it (generated
-// into tests/ui_bindings/generated/), for the lint and instantiation tests.
+// into tests/ui_bindings/generated/), for the instantiation test.
 #include <span>
 #include <string>
 

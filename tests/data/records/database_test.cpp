@@ -154,7 +154,10 @@ TEST_F(DatabaseServerTest, EmptyListsAndEmptyFilesLoadAsOneDefaultRecord) {
     EXPECT_TRUE(weapons->Data()[0].parm.empty());  // record repairs wait for the editor
     ASSERT_EQ(armors->Data().size(), 1u);
     ASSERT_EQ(careers->Data().size(), 1u);
-    EXPECT_EQ(careers->Data()[0], CareerModel{});
+    // A named record: GCC 12 at -O3 takes the strings of a temporary with a
+    // base class inside the comparison macro for uninitialised.
+    const CareerModel freshCareer;
+    EXPECT_EQ(careers->Data()[0], freshCareer);
     ASSERT_EQ(enemies->Data().size(), 1u);
     EXPECT_TRUE(enemies->Status().missing());
     ASSERT_EQ(roles->Data().size(), 1u);

@@ -204,7 +204,8 @@ TEST_F(StoreTest, EquipmentRules) {
     EXPECT_TRUE(SingleData::IsCanEqui(0, 1, 0));
     EXPECT_FALSE(SingleData::IsCanEqui(0, 1, 1));
     EXPECT_FALSE(SingleData::IsCanEqui(-1, 0, 0));
-    while (SingleData::careers->size() < 5) SingleData::careers->push_back(CareerModel{});
+    // Not push_back(CareerModel{}): GCC 12 at -O3 takes the temporary's strings for uninitialised.
+    while (SingleData::careers->size() < 5) SingleData::careers->emplace_back();
     EXPECT_FALSE(SingleData::IsCanEqui(5, 2, 0));
 }
 

@@ -122,6 +122,8 @@ TEST_F(ThreadManagerTest, KnowsTheMainThread) {
     EXPECT_FALSE(onWorker);
 }
 
+// CI runs both forms: the sanitizer build keeps assertions (QUILLORA_ASSERTS),
+// the optimised Clang build drops them.
 #ifdef NDEBUG
 TEST_F(ThreadManagerTest, AddChildFromAWorkerIsRefused) {
     eng::LogCapture log;
