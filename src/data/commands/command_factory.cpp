@@ -98,7 +98,7 @@ DeepPtr<CommandItemModel> ReadCommandRecord(const Json& node, JsonReader& r) {
         name = t->get<std::string>();
     }
     CommandPtr row = CommandFactory::Create(name);
-    if (!row) r.Fail("unknown command type \"" + name + "\"");
+    if (!row) r.Fail("unknown command type " + jsontext::Brief(Json(name)));
     r.Polymorphic(node, *row);
     row->AfterRead();
     if (CommandFactory::IsOld(name)) {
