@@ -1,5 +1,10 @@
 #include "engine/prefs.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -43,7 +48,15 @@ int Prefs::GetInt(const std::string& key, int def) {
     LoadLocked();
     auto it = g_values.find(key);
     if (it == g_values.end() || !it->is_number()) return def;
-    return it->is_number_integer() ? it->get<int>() : static_cast<int>(it->get<double>());
+    // The file may hold any number; out-of-range values are clamped, never
+    // converted with undefined results.
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (it->is_number_unsigned()) return static_cast<int>(std::min<std::uint64_t>(it->get<std::uint64_t>(), INT_MAX));
+    if (it->is_number_integer())
+        return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), INT_MIN, INT_MAX));
+    const double d = it->get<double>();
+    if (std::isnan(d)) return def;
+    return static_cast<int>(std::clamp(d, lo, hi));
 }
 
 float Prefs::GetFloat(const std::string& key, float def) {
@@ -51,7 +64,10 @@ float Prefs::GetFloat(const std::string& key, float def) {
     LoadLocked();
     auto it = g_values.find(key);
     if (it == g_values.end() || !it->is_number()) return def;
-    return it->get<float>();
+    const double d = it->get<double>();
+    constexpr double most = std::numeric_limits<float>::max();
+    if (std::isnan(d)) return def;
+    return static_cast<float>(std::clamp(d, -most, most));
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
