@@ -10,11 +10,17 @@
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "targets/common.h"
+// Only the entries of the layers this binary links.
+#if defined(QUILLORA_FUZZ_LAYER_DATA)
 #include "targets/command_list.h"
-#include "targets/config_text.h"
 #include "targets/data_files.h"
+#elif defined(QUILLORA_FUZZ_LAYER_UI)
 #include "targets/prefs_file.h"
 #include "targets/ui_package.h"
+#elif defined(QUILLORA_FUZZ_LAYER_SHELL)
+#include "targets/config_text.h"
+#endif
 
 namespace {
 
@@ -31,13 +37,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::Paths::SetPrivateRoot(scratch + "/private");
     eng::Paths::SetSharedRoot(scratch + "/sdcard");
     eng::Paths::SetResourcesRoot(QUILLORA_RESOURCES_DIR);
-    if (const auto* t = fuzzentry::FindDataTarget(kTarget)) {
-        g_run = t->run;
-    } else if (kTarget == "commands") {
-        g_run = fuzzentry::CommandList;
-    } else if (kTarget == "config") {
-        g_run = fuzzentry::ConfigText;
-    } else if (kTarget == "prefs") {
+#if defined(QUILLORA_FUZZ_LAYER_DATA)
+    if (const auto* t = fuzzentry::FindDataTarget(kTarget)) g_run = t->run;
+    else if (kTarget == "commands") g_run = fuzzentry::CommandList;
+#elif defined(QUILLORA_FUZZ_LAYER_UI)
+    if (kTarget == "prefs") {
         g_run = fuzzentry::PrefsFile;
     } else if (kTarget == "uipackage") {
         auto backend = eng::Backend::CreateHeadless(720, 1280);
@@ -47,7 +51,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         }
         eng::Engine::Get().SetBackend(std::move(backend));
         g_run = fuzzentry::UiPackage;
-    } else {
+    }
+#elif defined(QUILLORA_FUZZ_LAYER_SHELL)
+    if (kTarget == "config") g_run = fuzzentry::ConfigText;
+#endif
+    if (!g_run) {
         std::fprintf(stderr, "unknown fuzz target %.*s\n", static_cast<int>(kTarget.size()), kTarget.data());
         std::abort();
     }

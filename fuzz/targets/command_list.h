@@ -20,12 +20,14 @@
 
 namespace fuzzentry {
 
-inline void CheckList(const CommandVec& list, const std::string& after) {
+// depthsChecked: the list started without negative depths (a file may hold
+// any depth; the editor must not make one).
+inline void CheckList(const CommandVec& list, const std::string& after, bool depthsChecked) {
     Check(!list.empty() && list.back() && list.back()->TypeName() == AddModel::kTypeName,
           after + ": the list lost its closing add row");
     for (const auto& row : list) {
         Check(static_cast<bool>(row), after + ": an empty row");
-        Check(row->layer >= 0, after + ": a row at a negative depth");
+        Check(!depthsChecked || row->layer >= 0, after + ": a row at a negative depth");
         (void)row->Text();
     }
 }
@@ -44,7 +46,10 @@ inline void CommandList(std::string_view bytes) {
         return;
     }
     auto list = std::make_shared<CommandVec>(page.CommandList);
-    CheckList(*list, "reading");
+    bool depthsChecked = true;
+    for (const auto& row : *list)
+        if (row && row->layer < 0) depthsChecked = false;
+    CheckList(*list, "reading", depthsChecked);
 
     CommandDataServer server;
     server.InitData(CommandDataServer::Info(list, CommandDataServer::EventType::Local));
@@ -114,7 +119,7 @@ inline void CommandList(std::string_view bytes) {
                 break;
             }
         }
-        CheckList(*list, what);
+        CheckList(*list, what, depthsChecked);
     }
     SingleData::commandcopy.reset();
 

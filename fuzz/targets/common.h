@@ -38,7 +38,12 @@ inline void Check(bool ok, const std::string& what) {
 // One folder per process for the files a target writes and reads back.
 inline const std::string& Scratch() {
     static const std::string dir = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quillora-fuzz-XXXXXX").string();
+        // In memory where there is such a folder: every input is written and
+        // synced a few times.
+        std::error_code ec;
+        const auto base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                          : std::filesystem::temp_directory_path();
+        std::string tmpl = (base / "quillora-fuzz-XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) Finding("cannot make a scratch folder");
         static std::string removeAtExit;
         removeAtExit = tmpl;

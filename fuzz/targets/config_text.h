@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data_quiet.h"
+#include "data/core/codec.h"
 #include "shell/launch/Launch.h"
 
 namespace fuzzentry {

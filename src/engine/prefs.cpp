@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
+#include "engine/json_depth.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 
@@ -24,6 +25,13 @@ void LoadLocked() {
     g_values = nlohmann::ordered_json::object();
     auto text = files::ReadFile(Prefs::FilePath());
     if (!text) return;
+    // Preferences are flat; a deeply nested file would overflow the stack
+    // when it is next written out.
+    constexpr int kMaxDepth = 32;
+    if (JsonNestingDepth(*text, kMaxDepth) > kMaxDepth) {
+        Log::Warning("preferences file is damaged (nested too deeply); starting with defaults");
+        return;
+    }
     auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (parsed.is_object()) g_values = std::move(parsed);
     else Log::Warning("preferences file is damaged; starting with defaults");

@@ -168,7 +168,9 @@ TEST_F(HostileFiles, ASlotIsPutBackWhenTheCaptionsCannotBeWritten) {
         game.Data().gold = 99;
         EXPECT_FALSE(list.SaveSlot(2, game));
         EXPECT_EQ(eng::files::Exists(slot), hadGame);
-        if (hadGame) EXPECT_EQ(Read(slot), before);
+        if (hadGame) {
+            EXPECT_EQ(Read(slot), before);
+        }
         EXPECT_EQ(list.Data()[2], hadGame ? "05/17/2024 14:32" : "空");
         std::filesystem::remove_all(Config::SavePath());
     }

@@ -26,7 +26,9 @@ TEST(AtomicTemporaryName, RecognisesOnlyTheWritersNames) {
     for (const auto& c : cases) {
         long pid = 0;
         EXPECT_EQ(eng::files::IsAtomicTemporaryName(c.name, &pid), c.ours) << c.name;
-        if (c.ours) EXPECT_EQ(pid, c.pid) << c.name;
+        if (c.ours) {
+            EXPECT_EQ(pid, c.pid) << c.name;
+        }
     }
 }
 

@@ -44,4 +44,16 @@ TEST_F(PrefsFuzzRegressions, NumbersOutsideTheRangeOfTheGetterAreClamped) {
     }
 }
 
+TEST_F(PrefsFuzzRegressions, ADeeplyNestedFileIsDamagedAndTheNextWriteDoesNotOverflow) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& nested : {"{\"k\":" + deep + ",\"n\":4}", "{\"n\":4,\"k\":" + deep + "}"}) {
+        ASSERT_TRUE(eng::files::WriteFileAtomic(eng::Prefs::FilePath(), nested).ok);
+        eng::Prefs::Reload();
+        EXPECT_EQ(eng::Prefs::GetInt("n", 1), 1);
+        eng::Prefs::SetInt("m", 2);
+        eng::Prefs::Reload();
+        EXPECT_EQ(eng::Prefs::GetInt("m", 0), 2);
+    }
+}
+
 }  // namespace

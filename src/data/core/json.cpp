@@ -3,31 +3,11 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/json_depth.h"
+
 namespace jsontext {
 
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) {
-                deepest = depth;
-                if (deepest > limit) return deepest;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
+int NestingDepth(std::string_view text, int limit) { return eng::JsonNestingDepth(text, limit); }
 
 std::string Brief(const Json& j) {
     constexpr size_t kMost = 40;

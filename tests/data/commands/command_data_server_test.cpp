@@ -6,6 +6,7 @@
 // M move, S step, U jump step, H shop, G goods row, T text, V variable.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -104,6 +105,29 @@ TEST_F(CommandListTest, BindingToTheListBeingEdited) {
     EXPECT_EQ(unbound.CommandList, nullptr);
     EXPECT_EQ(unbound.OperateItem(MakeCommand<DialogModel>()), -2);
     EXPECT_FALSE(unbound.PasteItem());
+}
+
+TEST_F(CommandListTest, NothingGoesInPastTheClosingAddRow) {
+    // A cursor one past the last row: a row or block put there would follow
+    // the list's add row (found by the command list fuzz target).
+    struct Case {
+        const char* what;
+        std::function<bool(CommandDataServer&)> put;
+    };
+    const Case cases[] = {
+        {"command", [](CommandDataServer& s) { return s.OperateItem(MakeCommand<DialogModel>()) != -2; }},
+        {"branch", [](CommandDataServer& s) { return s.OperateLogicItem(Branch(true)); }},
+        {"choices", [](CommandDataServer& s) { return s.OperateOptionItem(Choices({"a", "b"})); }},
+    };
+    for (const auto& c : cases) {
+        auto& s = Bind("T0 A0");
+        s.OperateItem(0, 2, false, -1);
+        EXPECT_FALSE(c.put(s)) << c.what;
+        EXPECT_EQ(Now(), "T0 A0") << c.what;
+        s.OperateItem(0, 1, false, -1);  // before the add row is the end of the list
+        EXPECT_TRUE(c.put(s)) << c.what;
+        EXPECT_EQ(Now().substr(Now().size() - 2), "A0") << c.what;
+    }
 }
 
 TEST_F(CommandListTest, PuttingACommandIn) {
