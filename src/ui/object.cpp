@@ -133,16 +133,6 @@ PageRules& Object::EnsureRules() {
     return *rules_;
 }
 
-namespace {
-// The value of a rule on a page. A template function, not a generic
-// lambda: Clang 14 fails to deduce such a lambda's return type here.
-template <class T>
-T PickForPage(const PageRules::ByPage<T>& rule, int page) {
-    auto it = rule.values.find(page);
-    return it != rule.values.end() ? it->second : rule.fallback;
-}
-}  // namespace
-
 void Object::ApplyRules(const Controller& c) {
     if (!rules_) return;
     const std::string& n = c.name();
@@ -155,18 +145,22 @@ void Object::ApplyRules(const Controller& c) {
             OnVisibleChanged();
         }
     }
+    auto pick = [page](const auto& rule) {
+        auto it = rule.values.find(page);
+        return it != rule.values.end() ? it->second : rule.fallback;
+    };
     if (r.xy && r.xy->controller == n) {
-        eng::Vec2 p = PickForPage(*r.xy, page);
+        eng::Vec2 p = pick(*r.xy);
         SetXY(p.x, p.y);
     }
     if (r.size && r.size->controller == n) {
-        eng::Vec2 s = PickForPage(*r.size, page);
+        eng::Vec2 s = pick(*r.size);
         SetSize(s.x, s.y);
     }
-    if (r.alpha && r.alpha->controller == n) SetAlpha(PickForPage(*r.alpha, page));
-    if (r.touchable && r.touchable->controller == n) SetTouchable(PickForPage(*r.touchable, page));
-    if (r.text && r.text->controller == n) SetText(PickForPage(*r.text, page));
-    if (r.color && r.color->controller == n) SetColor(PickForPage(*r.color, page));
+    if (r.alpha && r.alpha->controller == n) SetAlpha(pick(*r.alpha));
+    if (r.touchable && r.touchable->controller == n) SetTouchable(pick(*r.touchable));
+    if (r.text && r.text->controller == n) SetText(pick(*r.text));
+    if (r.color && r.color->controller == n) SetColor(pick(*r.color));
 }
 
 Object* Object::HitTest(eng::Vec2 p, const Affine& m) {

@@ -34,15 +34,21 @@ class Package;
 struct PackageItem;
 class Batcher;
 
+// One per-page value of a child (PageRules::ByPage). Declared outside
+// PageRules: Clang 14 cannot use the default member initializer of a nested
+// template inside the class that nests it.
+template <class T>
+struct PageRuleValues {
+    std::string controller;
+    std::map<int, T> values;  // pages without a value take the design value
+    T fallback{};
+};
+
 // Per-page values of a child, evaluated whenever the named controller of the
 // component that declares the child changes, and once after construction.
 struct PageRules {
     template <class T>
-    struct ByPage {
-        std::string controller;
-        std::map<int, T> values;  // pages without a value take the design value
-        T fallback{};
-    };
+    using ByPage = PageRuleValues<T>;
     struct Display {
         std::string controller;
         std::vector<int> pages;  // shown on these pages only

@@ -193,9 +193,9 @@ TEST_F(HostileFiles, TemporaryFilesOfKilledWritesAreRemovedWhenTheProjectOpens) 
         bool removed;
     };
     const Case cases[] = {
-        {data + "system.json.tmp2147483000_0", true},         // writer gone
-        {Config::ProjectPath + "/image/a.png.tmp2147483001_12", true},  // in a subfolder
-        {Config::SaveLibFolder() + "save01.tmp2147483002_3", true},
+        {data + "system.json.tmp999999000_0", true},         // writer gone
+        {Config::ProjectPath + "/image/a.png.tmp999999001_12", true},  // in a subfolder
+        {Config::SaveLibFolder() + "save01.tmp999999002_3", true},
         {data + "map0.json" + ours, false},                 // a write of this process
         {data + "notes.tmp", false},                        // not one of ours
         {data + "map1.json.tmpx_1", false},

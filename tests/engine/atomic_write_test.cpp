@@ -37,7 +37,7 @@ TEST(AtomicWrite, LeavesNoTemporaryFileAndTheSweepSparesLiveWriters) {
     const std::string root = dir.path();
     ASSERT_TRUE(eng::files::WriteFileAtomic(root + "/a/b.json", "{}", true).ok);
     EXPECT_EQ(eng::files::ListDirectory(root + "/a"), std::vector<std::string>{"b.json"});
-    const std::string dead = root + "/a/b.json.tmp2147483000_1";
+    const std::string dead = root + "/a/b.json.tmp999999000_1";
     const std::string live = root + "/a/c.json.tmp" + std::to_string(::getppid()) + "_1";
     ASSERT_TRUE(eng::files::WriteFileAtomic(dead, "x", true).ok);
     ASSERT_TRUE(eng::files::WriteFileAtomic(live, "x", true).ok);
