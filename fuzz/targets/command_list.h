@@ -123,13 +123,18 @@ inline void CommandList(std::string_view bytes) {
     }
     SingleData::commandcopy.reset();
 
-    EventPageModel out;
-    out.CommandList = *list;
-    EventPageModel back = VerelExtend::ToMapInfoModel(
-                              "{\"MapEventList\":[{\"PageList\":[" + JsonMapper::ToJson(out) + "]}]}")
-                              .MapEventList.at(0)
-                              .PageList.at(0);
-    Check(RecordsEqual(out, back), "an edited list written and read back differs");
+    // Written and read back (the load), then written and read again: the
+    // same list. (A new row may gain padding on its first read.)
+    auto reread = [](const CommandVec& rows) {
+        EventPageModel p;
+        p.CommandList = rows;
+        return VerelExtend::ToMapInfoModel("{\"MapEventList\":[{\"PageList\":[" + JsonMapper::ToJson(p) + "]}]}")
+            .MapEventList.at(0)
+            .PageList.at(0);
+    };
+    const EventPageModel loaded = reread(*list);
+    CheckList(loaded.CommandList, "reading the edited list", depthsChecked);
+    CheckSame(loaded, reread(loaded.CommandList), "an edited list written and read back differs");
 }
 
 }  // namespace fuzzentry

@@ -19,7 +19,7 @@ inline void ConfigText(std::string_view bytes) {
     for (unsigned char c : ascii) Check(c >= 0x20 && c < 0x7F, "config.txt written with a byte outside ASCII");
     auto back = Launch::ParseConfig(ascii);
     Check(back.has_value(), "config.txt as written does not read");
-    Check(RecordsEqual(*rec, *back), "config.txt written and read back differs");
+    CheckSame(*rec, *back, "config.txt written and read back differs");
 }
 
 }  // namespace fuzzentry

@@ -140,7 +140,7 @@ void LoadSaveReload(std::string_view bytes, const std::string& fileName) {
     Check(second.Status().kind == LoadStatus::Kind::Ok,
           fileName + ": what was saved does not load: " + second.Status().error);
     Promises(*second.model);
-    Check(RecordsEqual(*first.model, *second.model), fileName + ": saved and read back, the record differs");
+    CheckSame(*first.model, *second.model, fileName + ": saved and read back, the record differs");
 }
 
 // The data version: saving always writes the current version, also over a

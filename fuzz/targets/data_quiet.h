@@ -5,6 +5,7 @@
 
 #include "common.h"
 #include "data/config.h"
+#include "data/core/codec.h"
 #include "data/platform.h"
 
 namespace fuzzentry {
@@ -38,5 +39,16 @@ private:
     QuietLog log_;
     bool game_;
 };
+
+// Aborts unless a and b are equal records, showing where their texts part.
+template <class T>
+void CheckSame(const T& a, const T& b, const std::string& what) {
+    if (RecordsEqual(a, b)) return;
+    const std::string ta = JsonMapper::ToJson(a), tb = JsonMapper::ToJson(b);
+    size_t at = 0;
+    while (at < ta.size() && at < tb.size() && ta[at] == tb[at]) ++at;
+    const size_t from = at > 60 ? at - 60 : 0;
+    Finding(what + "\n  held: ..." + ta.substr(from, 160) + "\n  read: ..." + tb.substr(from, 160));
+}
 
 }  // namespace fuzzentry

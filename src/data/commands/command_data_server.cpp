@@ -125,6 +125,12 @@ int CommandDataServer::OperateItem(CommandPtr item) {
     item->layer = _prelayer;
     if (_set) {
         if (!InRange(_prepos)) return -2;
+        // An add, separator or end row goes only with its whole block.
+        const std::string_view old = TypeAt(_prepos);
+        if (old == AddModel::kTypeName || old == ElseModel::kTypeName || old == JudgeEndModel::kTypeName) {
+            eng::Log::Warning("not replacing a block's add, separator or end row");
+            return -2;
+        }
         (*CommandList)[static_cast<size_t>(_prepos)] = std::move(item);
         return -1;
     }

@@ -58,7 +58,8 @@ public:
     // ---- putting a command in ----
     // item's layer becomes the cursor's depth; with `set` it replaces the
     // cursor row (result -1), otherwise it is inserted before it (result
-    // cursor + 1). -2 when the cursor is on no row of the list.
+    // cursor + 1). -2 when the cursor is on no row of the list, or when `set`
+    // would replace an add, separator or end row.
     int OperateItem(CommandPtr item);
     // Builds a branch block at the cursor, or reshapes the one there (adds or
     // removes its else part); false when refused (see above).

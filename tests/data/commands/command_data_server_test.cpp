@@ -130,6 +130,18 @@ TEST_F(CommandListTest, NothingGoesInPastTheClosingAddRow) {
     }
 }
 
+TEST_F(CommandListTest, ReplacingNeverTakesAnAddSeparatorOrEndRow) {
+    // Found by the command list fuzz target: replacing the closing add row
+    // left a list the editor can no longer add to.
+    for (int row : {1, 2, 3, 4, 5, 6}) {  // the rows of "T0 D0 A1 E0 A1 J0 A0" after the text
+        auto& s = Bind("T0 D0 A1 E0 A1 J0 A0");
+        const bool structural = row != 1;
+        s.OperateItem(0, row, true, -1);
+        EXPECT_EQ(s.OperateItem(MakeCommand<DialogModel>()), structural ? -2 : -1) << row;
+        EXPECT_EQ(Now(), structural ? "T0 D0 A1 E0 A1 J0 A0" : "T0 T0 A1 E0 A1 J0 A0") << row;
+    }
+}
+
 TEST_F(CommandListTest, PuttingACommandIn) {
     auto& s = Bind("T0 A0");
     s.OperateItem(0, 1, false, -1);
