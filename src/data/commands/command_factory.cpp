@@ -80,7 +80,10 @@ bool IsRouteRow(const CommandItemModel& c) {
 bool IsShopRow(const CommandItemModel& c) { return c.TypeName() == ShopItemModel::kTypeName; }
 
 void EnsureEndsWithAdd(CommandVec& list) {
-    if (!list.empty() && list.back() && list.back()->TypeName() == AddModel::kTypeName) return;
+    // The list's own add row sits at depth 0; an add row deeper than that
+    // closes a body, and editing would take it with its block.
+    if (!list.empty() && list.back() && list.back()->TypeName() == AddModel::kTypeName && list.back()->layer == 0)
+        return;
     list.push_back(MakeCommand<AddModel>());
 }
 
