@@ -26,3 +26,4 @@ cmake -S . -B "$CLANG_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=ON
 cmake --build "$CLANG_BUILD" -j"$(nproc)"
 ctest --test-dir "$CLANG_BUILD" --output-on-failure -j"$(nproc)" --timeout 300
+bash scripts/fuzz.sh 15

@@ -1,6 +1,7 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,8 +67,52 @@ WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes, boo
         ::unlink(tmp.c_str());
         return r;
     }
+    // The rename lives in the folder: sync it so the new name survives a
+    // power cut. The file is in place either way, so a folder that cannot be
+    // synced (some file systems refuse) does not fail the write.
+    std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
     r.ok = true;
     return r;
+}
+
+bool IsAtomicTemporaryName(std::string_view name, long* pid) {
+    // <name>.tmp<digits>_<digits>
+    size_t at = name.rfind(".tmp");
+    if (at == std::string_view::npos || at == 0) return false;
+    std::string_view rest = name.substr(at + 4);
+    size_t us = rest.find('_');
+    if (us == std::string_view::npos || us == 0 || us + 1 == rest.size() || us > 9) return false;
+    long value = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (i == us) continue;
+        if (rest[i] < '0' || rest[i] > '9') return false;
+        if (i < us) value = value * 10 + (rest[i] - '0');
+    }
+    if (pid) *pid = value;
+    return true;
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    const long self = static_cast<long>(::getpid());
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        long pid = 0;
+        if (!IsAtomicTemporaryName(it->path().filename().string(), &pid)) continue;
+        if (pid == self) continue;  // a write of ours may be under way
+        if (pid > 0 && pid <= 0x7fffffff && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            continue;  // that writer still runs
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) ++removed;
+    }
+    return removed;
 }
 
 bool Exists(const std::string& path) {

@@ -16,10 +16,19 @@ struct WriteResult {
 
 std::optional<std::string> ReadFile(const std::string& path);
 
-// Writes to a temporary file beside the target and renames it into place, so
-// a failed write never leaves a half-written file. With makeDirs the parent
-// folders are created first.
+// Writes to a temporary file beside the target ("<name>.tmp<pid>_<n>") and
+// renames it into place, then syncs the folder, so neither a failed write nor
+// a power cut leaves a half-written file. With makeDirs the parent folders are
+// created first.
 WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes, bool makeDirs = true);
+
+// True for a name WriteFileAtomic gives its temporary files; *pid is the
+// writer's process id.
+bool IsAtomicTemporaryName(std::string_view name, long* pid = nullptr);
+// Removes, under folder and its subfolders, the temporary files of writers
+// whose process has ended (a write killed half-way); the count removed.
+// Temporary files of live processes, this one included, are left alone.
+int RemoveStaleTemporaries(const std::string& folder);
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -1,9 +1,15 @@
 #include "engine/prefs.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
+#include "engine/json_depth.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 
@@ -19,6 +25,13 @@ void LoadLocked() {
     g_values = nlohmann::ordered_json::object();
     auto text = files::ReadFile(Prefs::FilePath());
     if (!text) return;
+    // Preferences are flat; a deeply nested file would overflow the stack
+    // when it is next written out.
+    constexpr int kMaxDepth = 32;
+    if (JsonNestingDepth(*text, kMaxDepth) > kMaxDepth) {
+        Log::Warning("preferences file is damaged (nested too deeply); starting with defaults");
+        return;
+    }
     auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (parsed.is_object()) g_values = std::move(parsed);
     else Log::Warning("preferences file is damaged; starting with defaults");
@@ -43,7 +56,15 @@ int Prefs::GetInt(const std::string& key, int def) {
     LoadLocked();
     auto it = g_values.find(key);
     if (it == g_values.end() || !it->is_number()) return def;
-    return it->is_number_integer() ? it->get<int>() : static_cast<int>(it->get<double>());
+    // The file may hold any number; out-of-range values are clamped, never
+    // converted with undefined results.
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (it->is_number_unsigned()) return static_cast<int>(std::min<std::uint64_t>(it->get<std::uint64_t>(), INT_MAX));
+    if (it->is_number_integer())
+        return static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), INT_MIN, INT_MAX));
+    const double d = it->get<double>();
+    if (std::isnan(d)) return def;
+    return static_cast<int>(std::clamp(d, lo, hi));
 }
 
 float Prefs::GetFloat(const std::string& key, float def) {
@@ -51,7 +72,10 @@ float Prefs::GetFloat(const std::string& key, float def) {
     LoadLocked();
     auto it = g_values.find(key);
     if (it == g_values.end() || !it->is_number()) return def;
-    return it->get<float>();
+    const double d = it->get<double>();
+    constexpr double most = std::numeric_limits<float>::max();
+    if (std::isnan(d)) return def;
+    return static_cast<float>(std::clamp(d, -most, most));
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& def) {

@@ -99,6 +99,12 @@ void CommandDataServer::Erase(int start, int count) {
     CommandList->erase(CommandList->begin() + start, CommandList->begin() + end);
 }
 
+bool CommandDataServer::CanInsertAt(int pos) const {
+    // Rows go before the cursor row; past the last row (the list's closing
+    // add row) there is none, and a row put there would follow the add row.
+    return InRange(pos) || (pos == 0 && Size() == 0);
+}
+
 void CommandDataServer::Insert(int pos, CommandPtr row) {
     auto& list = GetData();
     pos = std::clamp(pos, 0, static_cast<int>(list.size()));
@@ -119,10 +125,16 @@ int CommandDataServer::OperateItem(CommandPtr item) {
     item->layer = _prelayer;
     if (_set) {
         if (!InRange(_prepos)) return -2;
+        // An add, separator or end row goes only with its whole block.
+        const std::string_view old = TypeAt(_prepos);
+        if (old == AddModel::kTypeName || old == ElseModel::kTypeName || old == JudgeEndModel::kTypeName) {
+            eng::Log::Warning("not replacing a block's add, separator or end row");
+            return -2;
+        }
         (*CommandList)[static_cast<size_t>(_prepos)] = std::move(item);
         return -1;
     }
-    if (_prepos < 0 || _prepos > Size()) return -2;
+    if (!CanInsertAt(_prepos)) return -2;
     Insert(_prepos, std::move(item));
     return _prepos + 1;
 }
@@ -132,7 +144,7 @@ bool CommandDataServer::OperateLogicItem(const DecideModel& elsecom) {
     const int p = _prepos;
     const bool withElse = ValueAt(elsecom.parm, 5) == 1;
     if (!_set) {
-        if (p < 0 || p > Size()) return false;
+        if (!CanInsertAt(p)) return false;
         const int L = _prelayer;
         auto header = std::make_unique<DecideModel>(elsecom);
         header->layer = L;
@@ -178,7 +190,7 @@ bool CommandDataServer::OperateOptionItem(const OptionModel& optionSL) {
     const int p = _prepos;
     const int n = static_cast<int>(optionSL.optionlist.size());
     if (!_set) {
-        if (p < 0 || p > Size()) return false;
+        if (!CanInsertAt(p)) return false;
         const int L = _prelayer;
         auto header = std::make_unique<OptionModel>(optionSL);
         header->layer = L;

@@ -58,7 +58,8 @@ public:
     // ---- putting a command in ----
     // item's layer becomes the cursor's depth; with `set` it replaces the
     // cursor row (result -1), otherwise it is inserted before it (result
-    // cursor + 1). -2 when the cursor lies outside the list.
+    // cursor + 1). -2 when the cursor is on no row of the list, or when `set`
+    // would replace an add, separator or end row.
     int OperateItem(CommandPtr item);
     // Builds a branch block at the cursor, or reshapes the one there (adds or
     // removes its else part); false when refused (see above).
@@ -121,6 +122,8 @@ private:
     int LayerAt(int i) const;
     std::string_view TypeAt(int i) const;
     bool InRange(int i) const { return i >= 0 && i < Size(); }
+    // Where the cursor may put a new row or block.
+    bool CanInsertAt(int pos) const;
     // The closed branch or choice block after pos.
     Extent LogicBlock(int pos) const;
     // The rows a header's block spans after it, read as a header of `type`

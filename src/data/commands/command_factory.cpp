@@ -80,7 +80,10 @@ bool IsRouteRow(const CommandItemModel& c) {
 bool IsShopRow(const CommandItemModel& c) { return c.TypeName() == ShopItemModel::kTypeName; }
 
 void EnsureEndsWithAdd(CommandVec& list) {
-    if (!list.empty() && list.back() && list.back()->TypeName() == AddModel::kTypeName) return;
+    // The list's own add row sits at depth 0; an add row deeper than that
+    // closes a body, and editing would take it with its block.
+    if (!list.empty() && list.back() && list.back()->TypeName() == AddModel::kTypeName && list.back()->layer == 0)
+        return;
     list.push_back(MakeCommand<AddModel>());
 }
 
@@ -98,7 +101,7 @@ DeepPtr<CommandItemModel> ReadCommandRecord(const Json& node, JsonReader& r) {
         name = t->get<std::string>();
     }
     CommandPtr row = CommandFactory::Create(name);
-    if (!row) r.Fail("unknown command type \"" + name + "\"");
+    if (!row) r.Fail("unknown command type " + jsontext::Brief(Json(name)));
     r.Polymorphic(node, *row);
     row->AfterRead();
     if (CommandFactory::IsOld(name)) {

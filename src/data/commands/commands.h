@@ -88,7 +88,8 @@ bool IsShopRow(const CommandItemModel& c);
 inline constexpr FieldOpt kRouteRows{false, &IsRouteRow, "a route step"};
 inline constexpr FieldOpt kShopRows{false, &IsShopRow, "a goods row"};
 
-// Appends an add row at depth 0 unless the list already ends with one.
+// Appends an add row at depth 0 unless the list already ends with one at
+// depth 0 (a deeper add row closes a body, not the list).
 void EnsureEndsWithAdd(CommandVec& list);
 
 // ---- executable commands ----------------------------------------------------

@@ -97,8 +97,50 @@ private:
     Json* cur_ = nullptr;
 };
 
+// Rough bytes a default-constructed record holds on the heap (a career's
+// five curves of 99 values, a page's add row and route), so the reader can
+// charge what each `{}` in a file turns into.
+struct HeapEstimate {
+    static constexpr size_t kCommandRow = 128;  // a polymorphic row, about
+    size_t bytes = 0;
+
+    template <class T>
+    void operator()(std::string_view, T& field, FieldOpt = {}) { Add(field); }
+    void Discriminator(std::string_view, std::string_view) {}
+
+    template <class T>
+    void Add(T& v) {
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (v.capacity() > 15) bytes += v.capacity();
+        } else if constexpr (IsVector<T>::value) {
+            bytes += v.capacity() * sizeof(typename T::value_type);
+            for (auto& e : v) Add(e);
+        } else if constexpr (IsDeepPtr<T>::value) {
+            if (v) bytes += kCommandRow;
+        } else if constexpr (HasFields<T>) {
+            v.Fields(*this);
+        }
+    }
+
+    template <class T>
+    static size_t DefaultOf() {
+        static const size_t n = [] {
+            T rec = T();
+            HeapEstimate e;
+            e.Add(rec);
+            return e.bytes;
+        }();
+        return n;
+    }
+};
+
 class JsonReader {
 public:
+    // What one file may decode to, about (bytes of records and lists). Far
+    // above any real project; it stops a small file of empty rows, each
+    // given large defaults, from exhausting memory.
+    static constexpr size_t kMaxDecodedBytes = size_t{128} << 20;
+
     explicit JsonReader(Codec codec) : codec_(codec) {}
     Codec codec() const { return codec_; }
 
@@ -159,6 +201,9 @@ public:
             using U = typename T::value_type;
             if (!j.is_array()) Fail("expected a list");
             T list;
+            Charge(j.size() * sizeof(U));
+            if constexpr (HasFields<U> && !IsCommandRecord<U>) Charge(j.size() * HeapEstimate::DefaultOf<U>());
+            if constexpr (IsDeepPtr<U>::value) Charge(j.size() * HeapEstimate::kCommandRow);
             list.reserve(j.size());
             size_t i = 0;
             for (const Json& e : j) {
@@ -194,7 +239,8 @@ public:
             if (t == j.end() || t->is_null()) Fail("command without type");
             auto name = jsontext::TextForm(*t);
             if (!name || *name != T::kTypeName)
-                Fail("expected type " + std::string(T::kTypeName) + ", found " + (name ? *name : t->dump()));
+                Fail("expected type " + std::string(T::kTypeName) + ", found " +
+                     (name ? jsontext::Brief(Json(*name)) : jsontext::Brief(*t)));
             Record(j, out);
         } else if constexpr (HasFields<T>) {
             Record(j, out);
@@ -217,13 +263,13 @@ public:
             auto t = jsontext::TextForm(j);
             if (!t) Fail("expected a number");
             auto v = jsontext::ParseInt(*t);
-            if (!v) Fail("not a 32-bit integer: " + *t);
+            if (!v) Fail("not a 32-bit integer: " + jsontext::Brief(Json(*t)));
             return *v;
         }
         if (j.is_number_integer() || j.is_number_unsigned()) {
             // Checked on the text so that int64 and uint64 go the same way.
             auto v = jsontext::ParseInt(j.dump());
-            if (!v) Fail("not a 32-bit integer: " + j.dump());
+            if (!v) Fail("not a 32-bit integer: " + jsontext::Brief(j));
             return *v;
         }
         Fail("expected an integer, found " + std::string(j.type_name()));
@@ -238,6 +284,12 @@ public:
         }
         return s;
     }
+    // Counts bytes towards kMaxDecodedBytes; a DecodeError beyond it.
+    void Charge(size_t bytes) {
+        if (bytes > kMaxDecodedBytes - spent_) Fail("the file holds more data than any project could");
+        spent_ += bytes;
+    }
+
     [[noreturn]] void Fail(const std::string& what) const {
         std::string at = Where();
         throw DecodeError(at.empty() ? what : at + ": " + what);
@@ -247,6 +299,7 @@ private:
     Codec codec_;
     const Json* cur_ = nullptr;
     std::vector<std::string> path_;
+    size_t spent_ = 0;
 };
 
 // Tree and text of a record in one codec.

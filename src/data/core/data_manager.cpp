@@ -14,8 +14,8 @@ DataManager& DataManager::Inst() {
 
 namespace {
 
-std::optional<std::string> ReadBytes(const std::string& path, ReadSource src) {
-    if (path.empty()) return std::nullopt;
+FileText ReadBytes(const std::string& path, ReadSource src) {
+    if (path.empty()) return {};
     std::optional<std::string> bytes;
     if (src == ReadSource::Assets) {
         std::string_view rel = path;
@@ -24,15 +24,16 @@ std::optional<std::string> ReadBytes(const std::string& path, ReadSource src) {
     } else {
         std::error_code ec;
         auto size = std::filesystem::file_size(path, ec);
-        if (ec) return std::nullopt;
+        if (ec) return {};
         if (size > DataManager::kMaxFileBytes) {
             eng::Log::Warning("file too large to read: " + path);
-            return std::nullopt;
+            return FileText{std::nullopt, true};
         }
         bytes = eng::files::ReadFile(path);
     }
-    if (!bytes || bytes->empty()) return std::nullopt;
-    return bytes;
+    if (!bytes || bytes->empty()) return {};
+    if (bytes->size() > DataManager::kMaxFileBytes) return FileText{std::nullopt, true};
+    return FileText{std::move(bytes), false};
 }
 
 ReadSource CurrentSource() { return Config::isGame ? ReadSource::Assets : ReadSource::FileSystem; }
@@ -40,17 +41,19 @@ ReadSource CurrentSource() { return Config::isGame ? ReadSource::Assets : ReadSo
 }  // namespace
 
 std::optional<std::string> DataManager::ReadAllText(const std::string& path) {
-    return ReadBytes(path, CurrentSource());
+    return ReadBytes(path, CurrentSource()).text;
 }
 std::optional<std::string> DataManager::ReadAllText(const std::string& path, ReadSource src) {
-    return ReadBytes(path, src);
+    return ReadBytes(path, src).text;
 }
 std::optional<std::string> DataManager::ReadAllBytes(const std::string& path) {
-    return ReadBytes(path, CurrentSource());
+    return ReadBytes(path, CurrentSource()).text;
 }
 std::optional<std::string> DataManager::ReadAllBytes(const std::string& path, ReadSource src) {
-    return ReadBytes(path, src);
+    return ReadBytes(path, src).text;
 }
+FileText DataManager::ReadFileText(const std::string& path) { return ReadBytes(path, CurrentSource()); }
+FileText DataManager::ReadFileText(const std::string& path, ReadSource src) { return ReadBytes(path, src); }
 
 bool DataManager::WriteText(const std::string& path, std::string_view text) {
     if (path.empty()) {

@@ -50,6 +50,14 @@ public:
 // dropped). Code off the main thread passes it explicitly.
 enum class ReadSource { FileSystem, Assets };
 
+// A whole file's text, or why there is none. A file above the size cap is
+// there but cannot be read: it counts as damaged, never as missing, so no
+// default record is ever saved over it.
+struct FileText {
+    std::optional<std::string> text;  // nothing: missing, unreadable, empty or too large
+    bool tooLarge = false;
+};
+
 class DataManager {
 public:
     static DataManager& Inst();
@@ -109,6 +117,9 @@ public:
     static std::optional<std::string> ReadAllText(const std::string& path, ReadSource src);
     static std::optional<std::string> ReadAllBytes(const std::string& path);
     static std::optional<std::string> ReadAllBytes(const std::string& path, ReadSource src);
+    // The same read, telling a file above the size cap from a missing one.
+    static FileText ReadFileText(const std::string& path);
+    static FileText ReadFileText(const std::string& path, ReadSource src);
 
     // Writes text through a temporary file renamed into place, creating the
     // folder when missing. False (and a log line) when the write failed; the
@@ -159,17 +170,21 @@ public:
         status_ = LoadStatus{};
         status_.path = p;
         if (StartsFresh()) model.reset();
-        auto text = ReadText(p);
-        if (!text || jsontext::IsBlank(*text)) {
+        FileText read = ReadText(p);
+        const auto& text = read.text;
+        if (read.tooLarge) {
+            Unreadable("larger than " + std::to_string(DataManager::kMaxFileBytes >> 20) + " MiB");
+        } else if (!text || jsontext::IsBlank(*text)) {
             status_.kind = LoadStatus::Kind::Missing;
             if (text) LogBlank(p);
         } else {
             try {
                 model = std::make_shared<Root>(Decode(*text));
             } catch (const DecodeError& e) {
-                status_.kind = LoadStatus::Kind::Unreadable;
-                status_.error = e.what();
-                LogDecodeError(p, e.what());
+                Unreadable(e.what());
+            } catch (const std::bad_alloc&) {
+                // Hostile sizes end here rather than in an abort.
+                Unreadable("out of memory while reading");
             }
         }
         if (!model) model = std::make_shared<Root>();
@@ -197,10 +212,16 @@ protected:
     // True when every InitData starts from the constructor's record instead
     // of keeping the one held.
     virtual bool StartsFresh() const { return false; }
-    virtual std::optional<std::string> ReadText(const std::string& p) { return DataManager::ReadAllText(p); }
+    virtual FileText ReadText(const std::string& p) { return DataManager::ReadFileText(p); }
     virtual Root Decode(std::string_view text) { return FromText<Root>(text, ReadWith); }
 
     LoadStatus status_;
+
+    void Unreadable(const std::string& what) {
+        status_.kind = LoadStatus::Kind::Unreadable;
+        status_.error = what;
+        LogDecodeError(status_.path, what);
+    }
 
 private:
     static void LogBlank(const std::string& p);

@@ -3,9 +3,33 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/json_depth.h"
+
 namespace jsontext {
 
+int NestingDepth(std::string_view text, int limit) { return eng::JsonNestingDepth(text, limit); }
+
+std::string Brief(const Json& j) {
+    constexpr size_t kMost = 40;
+    switch (j.type()) {
+        case Json::value_t::object: return "an object";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::null: return "null";
+        default: break;
+    }
+    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (s.size() > kMost) {
+        size_t cut = kMost;
+        // Keep UTF-8 sequences whole.
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        s = s.substr(0, cut) + "...";
+    }
+    return s;
+}
+
 Json Parse(std::string_view text) {
+    if (NestingDepth(text, kMaxDepth) > kMaxDepth)
+        throw DecodeError("nested deeper than " + std::to_string(kMaxDepth) + " levels");
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {

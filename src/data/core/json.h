@@ -30,8 +30,24 @@ enum class Codec { Util, Mapper, Verel };
 
 namespace jsontext {
 
-// Parses text; a UTF-8 byte-order mark is skipped. Any failure is a DecodeError.
+// Deepest nesting of arrays and objects a file may have. Our deepest record
+// (a command parameter list inside a page inside an event of a map) needs
+// about ten levels; refusing deeper text up front keeps every recursive walk
+// of the tree (writing, comparing, messages) off the end of the stack.
+inline constexpr int kMaxDepth = 64;
+
+// Parses text; a UTF-8 byte-order mark is skipped. Any failure, nesting deeper
+// than kMaxDepth included, is a DecodeError.
 Json Parse(std::string_view text);
+
+// Nesting depth of arrays and objects in JSON text (strings skipped), stopping
+// as soon as it exceeds limit. Text that is not JSON gives some depth too; the
+// parser rejects it afterwards.
+int NestingDepth(std::string_view text, int limit);
+
+// A short description of a node for error messages: a scalar's text (cut to
+// a few dozen bytes), else its kind. Never walks a whole array or object.
+std::string Brief(const Json& j);
 
 // Compact, raw UTF-8; invalid UTF-8 is replaced rather than thrown on.
 std::string DumpUtil(const Json& j);

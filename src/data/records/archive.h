@@ -86,7 +86,7 @@ struct ArchiveModel {
     std::string Evn;
     std::vector<int> color{0, 0, 0, 0};  // screen tone, percent
     int scale = 1;                       // index into Config::CameraScaleLevel
-    std::vector<ButtonBind> btnsc;
+    std::vector<ButtonBind> btnsc = std::vector<ButtonBind>(2);  // the HUD reads both by index
     int inputhide = 0;
     int hphide = 0;
 

@@ -24,6 +24,13 @@ void MapInfoModel::AfterRead() {
     clamp(Width, "Width", Config::MapMaxWidth);
     clamp(Height, "Height", Config::MapMaxHeight);
     const size_t cells = static_cast<size_t>(Width) * static_cast<size_t>(Height);
+    // A map has three layers; more in a file are nobody's (and padding each
+    // of them to the map's size would let a small file take gigabytes).
+    if (MapTileList.size() > kLayers) {
+        eng::Log::Warning("map " + std::to_string(MapID) + ": " + std::to_string(MapTileList.size()) +
+                          " tile layers, using the first " + std::to_string(kLayers));
+        MapTileList.resize(kLayers);
+    }
     if (MapTileList.size() < kLayers) MapTileList.resize(kLayers);
     for (auto& layer : MapTileList)
         if (layer.size() < cells) layer.resize(cells, -1);

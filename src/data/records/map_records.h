@@ -98,9 +98,10 @@ struct MapInfoModel {
         v("MapEventList", MapEventList);
         v("MapTileList", MapTileList);
     }
-    // Sizes from a file are clamped to 1..96, and short or missing layers are
-    // padded with -1 to three layers of Width * Height, so no cell lookup can
-    // run past a list.
+    // Sizes from a file are clamped to 1..96, layers beyond the three are
+    // dropped (with a log line), and short or missing layers are padded with
+    // -1 to three layers of Width * Height, so no cell lookup can run past a
+    // list.
     void AfterRead();
 
     bool IsValidTilePos(int x, int y) const;

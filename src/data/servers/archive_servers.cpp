@@ -13,8 +13,8 @@
 
 // ---- ArchiveDataServer ----
 
-std::optional<std::string> ArchiveDataServer::ReadText(const std::string& p) {
-    return DataManager::ReadAllText(p, ReadSource::FileSystem);
+FileText ArchiveDataServer::ReadText(const std::string& p) {
+    return DataManager::ReadFileText(p, ReadSource::FileSystem);
 }
 
 void ArchiveDataServer::Repair(ArchiveModel& m) {
@@ -89,8 +89,8 @@ std::string ArchiveDataServer::CheckAgainst(const ArchiveModel& save, const MapL
 
 // ---- SaveDataServer ----
 
-std::optional<std::string> SaveDataServer::ReadText(const std::string& p) {
-    return DataManager::ReadAllText(p, ReadSource::FileSystem);
+FileText SaveDataServer::ReadText(const std::string& p) {
+    return DataManager::ReadFileText(p, ReadSource::FileSystem);
 }
 
 void SaveDataServer::Repair(SaveListModel& m) {
@@ -103,13 +103,31 @@ void SaveDataServer::Repair(SaveListModel& m) {
 
 bool SaveDataServer::SaveSlot(int slot, ArchiveDataServer& game) {
     if (slot < 0 || slot >= SaveListModel::kSlots) return false;
-    if (!game.SaveData(ArchiveDataServer::SlotPath(slot))) return false;
+    if (status_.failed()) {
+        // The captions cannot be written over a damaged file, so the slot
+        // is not touched either.
+        datalog::RefusedSave(path);
+        return false;
+    }
+    const std::string slotPath = ArchiveDataServer::SlotPath(slot);
+    // The slot and its caption change together: the old game is kept until
+    // the captions are written and put back when they cannot be.
+    const std::optional<std::string> oldGame = eng::files::ReadFile(slotPath);
+    if (!game.SaveData(slotPath)) return false;
     auto& captions = model->timelist;
     PadTo(captions, SaveListModel::kSlots, std::string(SaveListModel::kEmpty));
     std::string before = captions[static_cast<size_t>(slot)];
     captions[static_cast<size_t>(slot)] = DataPlatform::Now().Caption();
     if (!SaveData()) {
         captions[static_cast<size_t>(slot)] = before;
+        if (oldGame) {
+            auto r = eng::files::WriteFileAtomic(slotPath, *oldGame, false);
+            if (!r) eng::Log::Error("cannot put the old saved game back: " + r.error);
+        } else {
+            std::error_code ec;
+            if (!std::filesystem::remove(slotPath, ec))
+                eng::Log::Error("cannot remove the new saved game " + slotPath);
+        }
         return false;
     }
     return true;

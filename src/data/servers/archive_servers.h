@@ -33,7 +33,7 @@ public:
 
 protected:
     bool StartsFresh() const override { return true; }
-    std::optional<std::string> ReadText(const std::string& p) override;
+    FileText ReadText(const std::string& p) override;
     // A new game gets the device's identifier; switch and variable values
     // are padded with 0 to the project's counts (longer lists are kept).
     void Repair(ArchiveModel& m) override;
@@ -45,11 +45,11 @@ public:
 
     // Saves the registered game into slot i: the slot file first, then caption
     // i becomes the local time and "save.json" is written. False when either
-    // write failed; the captions are then as they were.
+    // write failed; the slot file and the captions are then as they were.
     bool SaveSlot(int slot, ArchiveDataServer& game);
 
 protected:
-    std::optional<std::string> ReadText(const std::string& p) override;
+    FileText ReadText(const std::string& p) override;
     // A missing file: the save folder is created, and six "空" captions.
     void Repair(SaveListModel& m) override;
 };

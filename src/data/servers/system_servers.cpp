@@ -33,11 +33,11 @@ void TilesetDataServer::Repair(TilesetList& m) {
     m.tilesetList.push_back(std::move(t));
 }
 
-std::optional<std::string> VersionDataServer::ReadText(const std::string& p) {
+FileText VersionDataServer::ReadText(const std::string& p) {
     // Only a file on the file system counts (it also marks a folder as a
     // project); the package assets are never asked.
-    if (p.empty() || !eng::files::Exists(p)) return std::nullopt;
-    return DataManager::ReadAllText(p, ReadSource::FileSystem);
+    if (p.empty() || !eng::files::Exists(p)) return {};
+    return DataManager::ReadFileText(p, ReadSource::FileSystem);
 }
 
 void VersionDataServer::Repair(VersionModel& m) {

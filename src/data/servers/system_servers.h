@@ -51,6 +51,6 @@ public:
     static bool PutVersion();
 
 protected:
-    std::optional<std::string> ReadText(const std::string& p) override;
+    FileText ReadText(const std::string& p) override;
     void Repair(VersionModel& m) override;
 };

@@ -12,6 +12,7 @@
 #include "data/servers/event_data_server.h"
 #include "data/servers/map_info_data_server.h"
 #include "data/servers/system_servers.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 
@@ -65,6 +66,14 @@ struct Pending {
 
 ProjectLoadResult SingleData::Load() {
     ProjectLoadResult result;
+    if (!Config::isGame && !Config::ProjectPath.empty()) {
+        // Writes killed half-way leave their temporary files behind.
+        for (const std::string& folder : {Config::ProjectPath, Config::SaveLibFolder()}) {
+            if (!eng::files::IsDirectory(folder)) continue;
+            if (int n = eng::files::RemoveStaleTemporaries(folder))
+                eng::Log::Info("removed " + std::to_string(n) + " unfinished temporary file(s) in " + folder);
+        }
+    }
     Pending p;
     // Reads one server; false (and the result filled) when its file is damaged.
     auto read = [&result]<class T>(std::unique_ptr<T>& slot, const std::string& path) {

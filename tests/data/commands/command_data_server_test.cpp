@@ -5,6 +5,9 @@
 // "D0 A1 E0 A1 J0 A0" (the letters of support/commands_builder.h).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <sstream>
 
 #include "data/commands/command_data_server.h"
 #include "data/store/single_data.h"
@@ -60,6 +63,41 @@ TEST_F(CommandListTest, BindingToTheListBeingEdited) {
     EXPECT_EQ(unbound.CommandList, nullptr);
     EXPECT_EQ(unbound.OperateItem(MakeCommand<DialogModel>()), -2);
     EXPECT_FALSE(unbound.PasteItem());
+}
+
+TEST_F(CommandListTest, NothingGoesInPastTheClosingAddRow) {
+    // A cursor one past the last row: a row or block put there would follow
+    // the list's add row (found by the command list fuzz target).
+    struct Case {
+        const char* what;
+        std::function<bool(CommandDataServer&)> put;
+    };
+    const Case cases[] = {
+        {"command", [](CommandDataServer& s) { return s.OperateItem(MakeCommand<DialogModel>()) != -2; }},
+        {"branch", [](CommandDataServer& s) { return s.OperateLogicItem(Branch(true)); }},
+        {"choices", [](CommandDataServer& s) { return s.OperateOptionItem(Choices({"a", "b"})); }},
+    };
+    for (const auto& c : cases) {
+        auto& s = Bind("T0 A0");
+        s.OperateItem(0, 2, false, -1);
+        EXPECT_FALSE(c.put(s)) << c.what;
+        EXPECT_EQ(Now(), "T0 A0") << c.what;
+        s.OperateItem(0, 1, false, -1);  // before the add row is the end of the list
+        EXPECT_TRUE(c.put(s)) << c.what;
+        EXPECT_EQ(Now().substr(Now().size() - 2), "A0") << c.what;
+    }
+}
+
+TEST_F(CommandListTest, ReplacingNeverTakesAnAddSeparatorOrEndRow) {
+    // Found by the command list fuzz target: replacing the closing add row
+    // left a list the editor can no longer add to.
+    for (int row : {1, 2, 3, 4, 5, 6}) {  // the rows of "T0 D0 A1 E0 A1 J0 A0" after the text
+        auto& s = Bind("T0 D0 A1 E0 A1 J0 A0");
+        const bool structural = row != 1;
+        s.OperateItem(0, row, true, -1);
+        EXPECT_EQ(s.OperateItem(MakeCommand<DialogModel>()), structural ? -2 : -1) << row;
+        EXPECT_EQ(Now(), structural ? "T0 D0 A1 E0 A1 J0 A0" : "T0 T0 A1 E0 A1 J0 A0") << row;
+    }
 }
 
 TEST_F(CommandListTest, PuttingACommandIn) {

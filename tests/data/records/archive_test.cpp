@@ -69,7 +69,8 @@ TEST(Archive, ShortFixedListsAreFilledOnRead) {
     EXPECT_EQ(a.btnsc.size(), 2u);
     auto s = JsonUtil::FromJson<SaveListModel>(R"({"timelist":["05/01/2024 10:00"]})");
     EXPECT_EQ(s.timelist, (std::vector<std::string>{"05/01/2024 10:00", "空", "空", "空", "空", "空"}));
-    EXPECT_EQ(ArchiveModel{}.btnsc.size(), 0u);  // a new game copies the system's buttons
+    // A new game has both buttons too (the HUD then copies the system's).
+    EXPECT_EQ(ArchiveModel{}.btnsc.size(), 2u);
 }
 
 class SaveTest : public qtest::ProjectTest {};
