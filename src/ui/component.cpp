@@ -166,6 +166,7 @@ void Component::DrawBackground(const DrawState& s) {
             if (it != bg.byPage.end()) sp = it->second;
         }
     }
+    if (bg.pressed && LooksPressed()) sp = bg.pressed;
     if (sp) s.batch->DrawSprite(*sp, s.m, 0, 0, width(), height(), eng::Color{}, s.alpha);
 }
 
@@ -206,6 +207,8 @@ void Component::ApplyBackground(const nlohmann::json& bj, Package* pkg) {
     if (auto c = bj.find("color"); c != bj.end()) bg.color = design::ParseColor(*c);
     if (auto sp = bj.find("sprite"); sp != bj.end() && sp->is_string() && pkg)
         bg.sprite = pkg->GetSprite(sp->get<std::string>());
+    if (auto sp = bj.find("pressed"); sp != bj.end() && sp->is_string() && pkg)
+        bg.pressed = pkg->GetSprite(sp->get<std::string>());
     if (auto bp = bj.find("byPage"); bp != bj.end() && bp->is_object() && pkg) {
         bg.pageController = bp->value("controller", "");
         for (auto& [k, v] : bp->items()) {

@@ -1,7 +1,9 @@
 #include "ui/graph.h"
 
 #include "engine/texture.h"
+#include "ui/package.h"
 #include "ui/render.h"
+#include "ui/sprite.h"
 
 namespace ui {
 
@@ -18,6 +20,10 @@ void Graph::Draw(const DrawState& s) {
         // A destroyed texture draws nothing (and not the fill in its place).
         s.batch->Image(texture_.get(), eng::RectInt{0, 0, texture_->width(), texture_->height()}, s.m, 0, 0, w, h,
                        eng::Color{}, s.alpha);
+        return;
+    }
+    if (sprite_) {
+        s.batch->DrawSprite(*sprite_, s.m, 0, 0, w, h, eng::Color{}, s.alpha);
         return;
     }
     float l = static_cast<float>(lineSize_);
@@ -39,6 +45,8 @@ void Graph::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
     if (auto f = j.find("fill"); f != j.end()) fill_ = design::ParseColor(*f, fill_);
     if (auto l = j.find("line"); l != j.end() && l->is_number()) SetLineSize(l->get<int>());
     if (auto l = j.find("lineColor"); l != j.end()) line_ = design::ParseColor(*l, line_);
+    if (auto sp = j.find("sprite"); sp != j.end() && sp->is_string() && ctx.package)
+        sprite_ = ctx.package->GetSprite(sp->get<std::string>());
     Object::SetupFromChild(j, ctx);
 }
 

@@ -12,6 +12,8 @@ class Texture;
 
 namespace ui {
 
+struct Sprite;
+
 class Graph : public Object {
 public:
     void DrawRect(float w, float h, int lineSize, eng::Color lineColor, eng::Color fillColor);
@@ -30,6 +32,10 @@ public:
     // Shows the texture over the whole area instead of the fill (nullptr clears).
     void SetTexture(std::shared_ptr<eng::Texture> tex) { texture_ = std::move(tex); }
     const std::shared_ptr<eng::Texture>& texture() const { return texture_; }
+    // Shows a package sprite (nine-sliced when it has insets) instead of the
+    // fill and outline: a rounded frame or a pill that a flat rectangle cannot draw.
+    void SetSprite(std::shared_ptr<const Sprite> sp) { sprite_ = std::move(sp); }
+    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
 
     void Draw(const DrawState& s) override;
     void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
@@ -39,6 +45,7 @@ private:
     eng::Color line_{0, 0, 0, 1};
     int lineSize_ = 0;
     std::shared_ptr<eng::Texture> texture_;
+    std::shared_ptr<const Sprite> sprite_;
 };
 
 }  // namespace ui

@@ -35,8 +35,9 @@ TEST_F(ToastTest, ToastsWithoutOverlayStackUpwardsAndEachLeavesAfterTwoSeconds) 
     ASSERT_EQ(made.size(), 3u);
     ui::Object *a = made[0].get(), *b = made[1].get(), *c = made[2].get();
     EXPECT_FLOAT_EQ(c->y(), H * 0.81f);
-    EXPECT_FLOAT_EQ(b->y(), c->y() - 80);
-    EXPECT_FLOAT_EQ(a->y(), c->y() - 160);
+    // Each older toast moved up by its height and an 8-pixel gap.
+    EXPECT_FLOAT_EQ(b->y(), c->y() - 88);
+    EXPECT_FLOAT_EQ(a->y(), c->y() - 176);
     EXPECT_FLOAT_EQ(c->x(), 360);
     EXPECT_TRUE(c->pivotAsAnchor());
     EXPECT_FALSE(c->touchable());
