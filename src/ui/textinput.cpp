@@ -136,9 +136,11 @@ void TextInput::FollowCaret() { followCaret_ = true; }
 eng::Rect TextInput::CaretRect() {
     eng::Vec2 off = BlockOffset();
     const auto& ls = lines();
+    // Kept inside the box: at the end of a scrolled line it stands on the edge.
+    auto inside = [this](float x) { return std::clamp(x, 0.f, std::max(0.f, width() - 2)); };
     if (!ls.empty()) {
         const auto& l = ls.back();
-        return {off.x + LineOffset(l) + l.width, off.y + l.y, 2, l.height};
+        return {inside(off.x + LineOffset(l) + l.width), off.y + l.y, 2, l.height};
     }
     // No text: where the first line would stand.
     TTF_Font* font = Fonts::Get(format().font, effectiveFontSize(), format().bold);
@@ -148,7 +150,7 @@ eng::Rect TextInput::CaretRect() {
     else if (format().align == Align::Right) cx = width() - 2;
     if (format().valign == VAlign::Middle) cy = std::floor((height() - lh) / 2);
     else if (format().valign == VAlign::Bottom) cy = height() - lh;
-    return {cx, cy, 2, lh};
+    return {inside(cx), cy, 2, lh};
 }
 
 void TextInput::Changed() {
@@ -245,9 +247,8 @@ void TextInput::Draw(const DrawState& s) {
     }
     TextField::Draw(s);
     if (!focused()) return;
-    // The caret after the last character, kept inside the box.
+    // The caret after the last character.
     eng::Rect c = CaretRect();
-    c.x = std::clamp(c.x, 0.f, std::max(0.f, width() - c.w));
     s.batch->Fill(s.m, c.x, c.y, c.w, c.h, format().color, s.alpha);
 }
 

@@ -206,7 +206,9 @@ TEST_F(Caret, TypingPastTheEdgeKeepsTheCaretInView) {
         // Editing ends: a single line shows its start again.
         in->CloseKeyboard();
         Step(1);
-        if (c.single) EXPECT_FLOAT_EQ(in->scrollPos().x, 0);
+        if (c.single) {
+            EXPECT_FLOAT_EQ(in->scrollPos().x, 0);
+        }
         EXPECT_EQ(in->text(), c.typed);
         in->Dispose();
     }
