@@ -83,6 +83,12 @@ TEST_F(LongTextTest, TextsStayInTheirBoxesInEverySharedItem) {
             for (ui::TextField* f : fields) f->SetText("");
             Step(1);
             eng::Image before = Frame();
+            Step(1);
+            if (!(Frame().rgba == before.rgba)) {  // it animates by itself (a spinner): no still frame to compare
+                o->Dispose();
+                Step(1);
+                break;
+            }
             for (ui::TextField* f : fields) f->SetText(text);
             Step(1);
             eng::Image after = Frame();

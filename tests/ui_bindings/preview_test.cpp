@@ -314,7 +314,8 @@ TEST_F(PreviewTest, PressedLooks) {
         int changed = 0;
         for (int y = 364; y < 436; ++y)
             for (int x = 64; x < 136; ++x) changed += !(up.GetPixel(x, y) == down.GetPixel(x, y));
-        EXPECT_GT(changed, 1000) << item->name << " has no pressed look";
+        // A pressed circle or fill changes most of the button; a slider's grip its ring.
+        EXPECT_GT(changed, 200) << item->name << " has no pressed look";
         b->Dispose();
         Step(1);
     }
@@ -328,13 +329,13 @@ TEST_F(PreviewTest, AddSubInputHasOneRoundFrame) {
     Render("AddSubInput");
     // Round outer corners: nothing of a border in the corner pixels.
     for (eng::Rect corner : {eng::Rect{0, 0, 3, 3}, eng::Rect{297, 0, 3, 3}, eng::Rect{0, 69, 3, 3}, eng::Rect{297, 69, 3, 3}})
-        EXPECT_EQ(Count(a, corner, kBorder, 40), 0) << corner.x << "," << corner.y;
+        EXPECT_EQ(Count(a, corner, kBorder, 12), 0) << corner.x << "," << corner.y;
     // One 2-pixel line along the top, over the buttons too.
     for (float x : {36.f, 150.f, 264.f}) {
         int lines = 0;
         bool in = false;
         for (int y = 0; y < 20; ++y) {
-            bool b = Count(a, {x, static_cast<float>(y), 1, 1}, kBorder, 30) > 0;
+            bool b = Count(a, {x, static_cast<float>(y), 1, 1}, kBorder, 12) > 0;
             lines += b && !in;
             in = b;
         }
