@@ -206,9 +206,37 @@ TEST_F(DialogTest, ConfirmDialogGrowsWithItsMessageThenTheMessageScrolls) {
         // What does not fit scrolls inside the message's box.
         EXPECT_EQ(v->m_title->maxScrollY() > 0, c.scrolls);
         EXPECT_EQ(v->m_title->scroll(), ui::TextScroll::Vertical);
+        Dump("dialog_message_" + std::to_string(ui::utf8::Utf16Length(c.message)));
         Click(v->m_confirmBtn);
         Step(2);
     }
+}
+
+TEST_F(DialogTest, ALongNoticeScrollsInsideTheBoardAndLeavesItsButtonAlone) {
+    PushHost();
+    DialogManager::ShowBbs("公告", "短");
+    Step(40);
+    BBSDialogUIController* d = DialogManager::Inst().bbsDialog.get();
+    ASSERT_TRUE(d && d->isRunning());
+    eng::Image shortFrame = Frame();
+    std::string notice;
+    for (int i = 0; i < 40; ++i) notice += "这是一条很长的公告内容，";
+    DialogManager::ShowBbs("公告", notice + "<a href=\"end\">末尾</a>");
+    Step(40);
+    d = DialogManager::Inst().bbsDialog.get();
+    ASSERT_TRUE(d && d->isRunning());
+    Dump("bbs_long_notice");
+    auto* text = d->view->m_title;
+    EXPECT_GT(text->maxScrollY(), 0);
+    EXPECT_EQ(text->scroll(), ui::TextScroll::Vertical);
+    // The button and the card under the notice's box look as they did.
+    eng::Image longFrame = Frame();
+    eng::Vec2 a = text->LocalToGlobal({0, text->height()});
+    eng::Vec2 b = d->view->LocalToGlobal({d->view->width(), d->view->height()});
+    int changed = 0;
+    for (int y = static_cast<int>(a.y) + 1; y < static_cast<int>(b.y); ++y)
+        for (int x = 0; x < longFrame.width; ++x) changed += !(longFrame.GetPixel(x, y) == shortFrame.GetPixel(x, y));
+    EXPECT_EQ(changed, 0) << "the notice runs under its button";
 }
 
 TEST_F(DialogTest, BackKeyCancelsTheDialogNotTheScreenUnderIt) {
