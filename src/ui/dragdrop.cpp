@@ -13,10 +13,13 @@ namespace ui {
 
 namespace {
 
+// The stage handlers of a drag are owned by the dragged object, so they go
+// with it; the keys are kept to remove them once the object may be freed.
 struct DragState {
     Handle<Object> obj;
     int touchId = -1;
     eng::Vec2 offset;  // object position minus finger, in parent coordinates
+    ListenerKey moveKey, endKey;
 };
 
 struct Registry {
@@ -51,10 +54,18 @@ int FirstTouch() {
     return -1;
 }
 
-ListenerKey MoveKey(const void* o) { return KeyOf(o, "drag move"); }
-ListenerKey EndKey(const void* o) { return KeyOf(o, "drag end"); }
-ListenerKey PendingKey(const void* o) { return KeyOf(o, "drag pending"); }
-ListenerKey PendingEndKey(const void* o) { return KeyOf(o, "drag pending end"); }
+ListenerKey MoveKey(const Object* o) { return KeyOf(o, "drag move"); }
+ListenerKey EndKey(const Object* o) { return KeyOf(o, "drag end"); }
+ListenerKey PendingKey(const Object* o) { return KeyOf(o, "drag pending"); }
+ListenerKey PendingEndKey(const Object* o) { return KeyOf(o, "drag pending end"); }
+
+// Drags whose object died: their handlers are gone with it.
+void ForgetDead() {
+    for (auto it = R().drags.begin(); it != R().drags.end();)
+        it = it->second.obj ? std::next(it) : R().drags.erase(it);
+    for (auto it = R().draggable.begin(); it != R().draggable.end();)
+        it = it->second ? std::next(it) : R().draggable.erase(it);
+}
 
 void Finish(const void* key, bool notify, const EventContext* touch) {
     auto it = R().drags.find(key);
@@ -62,8 +73,8 @@ void Finish(const void* key, bool notify, const EventContext* touch) {
     DragState st = it->second;
     R().drags.erase(it);
     if (Stage::Exists()) {
-        Stage::Get().RemoveListener(Ev::TouchMove, MoveKey(key));
-        Stage::Get().RemoveListener(Ev::TouchEnd, EndKey(key));
+        Stage::Get().RemoveListener(Ev::TouchMove, st.moveKey);
+        Stage::Get().RemoveListener(Ev::TouchEnd, st.endKey);
     }
     Object* o = st.obj.get();
     if (!o || !notify) return;
@@ -87,6 +98,7 @@ void Drag::Start(Object* o, int touchId) {
     if (touchId < 0) touchId = FirstTouch();
     eng::Vec2 finger;
     if (touchId < 0 || !Stage::Get().TouchPosition(touchId, finger)) return;
+    ForgetDead();
     // One drag per object and one object per finger; a pending drag of a
     // draggable object is taken over.
     Finish(o, false, nullptr);
@@ -98,9 +110,11 @@ void Drag::Start(Object* o, int touchId) {
     st.obj = o;
     st.touchId = touchId;
     st.offset = o->xy() - ToParent(o, finger);
+    st.moveKey = MoveKey(o);
+    st.endKey = EndKey(o);
     R().drags[key] = st;
     Stage::Get().CancelClick(touchId);
-    Stage::Get().AddListener(Ev::TouchMove, MoveKey(key), [key](EventContext& e) {
+    Stage::Get().AddListener(Ev::TouchMove, st.moveKey, [key](EventContext& e) {
         auto it = R().drags.find(key);
         if (it == R().drags.end() || e.touchId != it->second.touchId) return;
         Object* obj = it->second.obj.get();
@@ -117,7 +131,7 @@ void Drag::Start(Object* o, int touchId) {
         ctx.y = e.y;
         obj->DispatchEvent(Ev::DragMove, ctx);
     });
-    Stage::Get().AddListener(Ev::TouchEnd, EndKey(key), [key](EventContext& e) {
+    Stage::Get().AddListener(Ev::TouchEnd, st.endKey, [key](EventContext& e) {
         auto it = R().drags.find(key);
         if (it == R().drags.end() || e.touchId != it->second.touchId) return;
         // The finger may have moved since the last move event.
@@ -154,27 +168,29 @@ Object* Drag::DraggedBy(int touchId) {
 void Drag::SetDraggable(Object* o, bool on) {
     if (!o) return;
     const void* key = o;
+    const ListenerKey pending = PendingKey(o), pendingEnd = PendingEndKey(o);
     if (!on) {
         R().draggable.erase(key);
-        o->RemoveListener(Ev::TouchBegin, PendingKey(key));
+        o->RemoveListener(Ev::TouchBegin, pending);
         if (Stage::Exists()) {
-            Stage::Get().RemoveListener(Ev::TouchMove, PendingKey(key));
-            Stage::Get().RemoveListener(Ev::TouchEnd, PendingEndKey(key));
+            Stage::Get().RemoveListener(Ev::TouchMove, pending);
+            Stage::Get().RemoveListener(Ev::TouchEnd, pendingEnd);
         }
         return;
     }
+    ForgetDead();
     R().draggable[key] = Handle<Object>(o);
     // A touch on the object becomes a drag once it moves past the threshold.
-    o->AddListener(Ev::TouchBegin, PendingKey(key), [key](EventContext& e) {
+    o->AddListener(Ev::TouchBegin, pending, [key, pending, pendingEnd](EventContext& e) {
         if (IsDragging(static_cast<const Object*>(key))) return;
         int id = e.touchId;
         eng::Vec2 start{e.x, e.y};
-        Stage::Get().AddListener(Ev::TouchMove, PendingKey(key), [key, id, start](EventContext& m) {
+        Stage::Get().AddListener(Ev::TouchMove, pending, [key, id, start, pending, pendingEnd](EventContext& m) {
             if (m.touchId != id) return;
             float thr = static_cast<float>(Config::DragThreshold());
             if (std::fabs(m.x - start.x) <= thr && std::fabs(m.y - start.y) <= thr) return;
-            Stage::Get().RemoveListener(Ev::TouchMove, PendingKey(key));
-            Stage::Get().RemoveListener(Ev::TouchEnd, PendingEndKey(key));
+            Stage::Get().RemoveListener(Ev::TouchMove, pending);
+            Stage::Get().RemoveListener(Ev::TouchEnd, pendingEnd);
             auto it = R().draggable.find(key);
             if (it == R().draggable.end()) return;
             if (Object* obj = it->second.get()) {
@@ -186,10 +202,10 @@ void Drag::SetDraggable(Object* o, bool on) {
                 obj->SetXY(p.x, p.y);
             }
         });
-        Stage::Get().AddListener(Ev::TouchEnd, PendingEndKey(key), [key, id](EventContext& m) {
+        Stage::Get().AddListener(Ev::TouchEnd, pendingEnd, [id, pending, pendingEnd](EventContext& m) {
             if (m.touchId != id) return;
-            Stage::Get().RemoveListener(Ev::TouchMove, PendingKey(key));
-            Stage::Get().RemoveListener(Ev::TouchEnd, PendingEndKey(key));
+            Stage::Get().RemoveListener(Ev::TouchMove, pending);
+            Stage::Get().RemoveListener(Ev::TouchEnd, pendingEnd);
         });
     });
 }
@@ -228,7 +244,8 @@ Loader* DragDropManager::dragAgent() {
     a->SetTouchable(false);
     // Above every layer and the pop-ups.
     a->SetSortingOrder((1 << 30) + 1);
-    a->AddListener(Ev::DragEnd, KeyOf(this, "agent drag end"), [this](EventContext& e) { OnAgentDragEnd(e); });
+    // The manager outlives every agent; the handler belongs to the agent.
+    a->AddListener(Ev::DragEnd, KeyOf(a, "agent drag end"), [this](EventContext& e) { OnAgentDragEnd(e); });
     agent_ = a;
     return a;
 }

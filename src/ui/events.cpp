@@ -26,12 +26,22 @@ const EventDispatcher::EntryList* EventDispatcher::Find(std::string_view type) c
     return it == listeners_.end() ? nullptr : &it->second;
 }
 
+void EventDispatcher::Prune(EntryList& l) {
+    for (auto& e : l)
+        if (!e->key.alive()) e->removed = true;
+    l.erase(std::remove_if(l.begin(), l.end(), [](auto& e) { return e->removed; }), l.end());
+}
+
 void EventDispatcher::Add(std::string_view type, const ListenerKey& key, Callback cb, bool once) {
-    if (!cb) return;
+    if (!cb || !key.alive()) return;
     auto it = listeners_.find(type);
     if (it == listeners_.end()) it = listeners_.emplace(std::string(type), EntryList{}).first;
+    // A dead owner's handlers go first: a new owner at the same address is
+    // another owner.
+    Prune(it->second);
     for (auto& e : it->second)
-        if (!e->removed && e->key == key) {
+        if (e->key == key) {
+            e->key = key;
             e->cb = std::move(cb);  // same handler: still one registration
             e->once = once;
             return;
@@ -88,18 +98,18 @@ void EventDispatcher::RemoveAllListeners() {
 
 bool EventDispatcher::HasListener(std::string_view type) const {
     const EntryList* l = Find(type);
-    return l && !l->empty();
+    return l && std::any_of(l->begin(), l->end(), [](auto& e) { return !e->gone(); });
 }
 
 bool EventDispatcher::HasListener(std::string_view type, const ListenerKey& key) const {
     const EntryList* l = Find(type);
     if (!l) return false;
-    return std::any_of(l->begin(), l->end(), [&](auto& e) { return e->key == key; });
+    return std::any_of(l->begin(), l->end(), [&](auto& e) { return !e->gone() && e->key == key; });
 }
 
 size_t EventDispatcher::ListenerCount(std::string_view type) const {
     const EntryList* l = Find(type);
-    return l ? l->size() : 0;
+    return l ? static_cast<size_t>(std::count_if(l->begin(), l->end(), [](auto& e) { return !e->gone(); })) : 0;
 }
 
 bool EventDispatcher::DispatchEvent(std::string_view type, EventContext& ctx) {
@@ -108,9 +118,16 @@ bool EventDispatcher::DispatchEvent(std::string_view type, EventContext& ctx) {
     ctx.type = std::string(type);
     EntryList* l = Find(type);
     if (!l || l->empty()) return ctx.stopped;
+    Prune(*l);
     EntryList snap = *l;
     for (auto& e : snap) {
         if (e->removed) continue;
+        // An earlier handler of this dispatch may have killed the owner.
+        if (!e->key.alive()) {
+            e->removed = true;
+            if (EntryList* cur = Find(type)) Prune(*cur);
+            continue;
+        }
         if (e->once) {
             e->removed = true;
             if (EntryList* cur = Find(type))

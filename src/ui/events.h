@@ -2,9 +2,11 @@
 // Event listeners with identity. A handler is registered under a key (the
 // owner object and the member function, or an explicit name), so adding the
 // same handler twice keeps one registration and removal works by identity;
-// std::function alone has no identity. Dispatch runs over a snapshot, so
-// handlers may add or remove handlers; an exception in a handler is logged
-// and never escapes.
+// std::function alone has no identity. An owner is held weakly: once it is
+// dead its handlers are dropped without running, so a handler never reaches
+// freed memory through its owner. Dispatch runs over a snapshot, so handlers
+// may add or remove handlers; an exception in a handler is logged and never
+// escapes.
 #include <any>
 #include <cstring>
 #include <functional>
@@ -12,7 +14,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "engine/object.h"
 
 namespace ui {
 
@@ -50,11 +55,46 @@ struct EventContext {
 
 using Callback = std::function<void(EventContext&)>;
 
+// A lifetime token for a handler owner that is neither an engine object nor
+// a toolkit object (a plain helper, a test fixture, a part of a larger
+// object): every handler bound to it is dropped once the token is destroyed
+// or ended. Keep it as a member of the owner, so it dies with it.
+class Lifetime : public eng::Object {
+public:
+    Lifetime() = default;
+    // Drops the handlers bound to this token before it is destroyed.
+    void End() { MarkDead(); }
+};
+
+// Who a handler belongs to: an identity for adding and removing, and a
+// lifetime after which the handler never runs. Only owners that know when
+// they die can own handlers: engine nodes and components, toolkit objects
+// and Lifetime tokens; a bare pointer is an identity only together with an
+// explicit lifetime.
+class Owner {
+public:
+    Owner(const eng::Object* o) : id_(o), life_(o ? o->life() : nullptr) {}
+    Owner(const eng::Object& o) : Owner(&o) {}
+    Owner(const void* id, const eng::Object& lifetime) : id_(id), life_(lifetime.life()) {}
+
+    const void* id() const { return id_; }
+    const std::shared_ptr<eng::Life>& life() const { return life_; }
+
+private:
+    const void* id_;
+    std::shared_ptr<eng::Life> life_;
+};
+
 struct ListenerKey {
     const void* owner = nullptr;
     std::string tag;
+    // The owner's lifetime; empty when the handler lives as long as the
+    // registry that holds it. Not part of the identity.
+    std::shared_ptr<eng::Life> life;
 
     bool empty() const { return owner == nullptr && tag.empty(); }
+    // False once the owner is dead: its handlers are dropped unrun.
+    bool alive() const { return !life || life->alive; }
     friend bool operator==(const ListenerKey& a, const ListenerKey& b) {
         return a.owner == b.owner && a.tag == b.tag;
     }
@@ -64,21 +104,24 @@ struct ListenerKey {
     }
 };
 
-// Key of a member function of an object: the same object and member give
-// the same key.
-template <class C, class M>
-ListenerKey KeyOf(const C* owner, M member) {
+// Key of a member function of an owner: the same owner and member give the
+// same key.
+template <class M>
+    requires std::is_member_function_pointer_v<M>
+ListenerKey KeyOf(const Owner& owner, M member) {
     ListenerKey k;
-    k.owner = owner;
+    k.owner = owner.id();
+    k.life = owner.life();
     k.tag.assign(sizeof(M) + 1, '\0');
     k.tag[0] = 'm';
     std::memcpy(k.tag.data() + 1, &member, sizeof(M));
     return k;
 }
-// Key given by a name, optionally scoped to an owner.
-inline ListenerKey KeyOf(const void* owner, std::string_view name) {
+// Key given by a name, scoped to an owner.
+inline ListenerKey KeyOf(const Owner& owner, std::string_view name) {
     ListenerKey k;
-    k.owner = owner;
+    k.owner = owner.id();
+    k.life = owner.life();
     k.tag = "n";
     k.tag.append(name);
     return k;
@@ -93,13 +136,26 @@ public:
 
     // Adds a handler; a second add under the same key keeps one registration.
     void AddListener(std::string_view type, const ListenerKey& key, Callback cb);
+    // A member function of an engine or toolkit object (or of a class that
+    // is its own Lifetime); dropped once the object is dead.
     template <class C>
+        requires std::is_base_of_v<eng::Object, C>
     void AddListener(std::string_view type, C* owner, void (C::*m)(EventContext&)) {
-        AddListener(type, KeyOf(owner, m), [owner, m](EventContext& e) { (owner->*m)(e); });
+        AddListener(type, KeyOf(Owner(owner), m), [owner, m](EventContext& e) { (owner->*m)(e); });
     }
     template <class C>
+        requires std::is_base_of_v<eng::Object, C>
     void AddListener(std::string_view type, C* owner, void (C::*m)()) {
-        AddListener(type, KeyOf(owner, m), [owner, m](EventContext&) { (owner->*m)(); });
+        AddListener(type, KeyOf(Owner(owner), m), [owner, m](EventContext&) { (owner->*m)(); });
+    }
+    // A member function of any other object, alive while `lifetime` is.
+    template <class C>
+    void AddListener(std::string_view type, const Lifetime& lifetime, C* owner, void (C::*m)(EventContext&)) {
+        AddListener(type, KeyOf(Owner(owner, lifetime), m), [owner, m](EventContext& e) { (owner->*m)(e); });
+    }
+    template <class C>
+    void AddListener(std::string_view type, const Lifetime& lifetime, C* owner, void (C::*m)()) {
+        AddListener(type, KeyOf(Owner(owner, lifetime), m), [owner, m](EventContext&) { (owner->*m)(); });
     }
     // A handler without identity; the returned key removes it.
     ListenerKey AddListener(std::string_view type, Callback cb);
@@ -108,8 +164,13 @@ public:
 
     void RemoveListener(std::string_view type, const ListenerKey& key);
     template <class C, class M>
+        requires std::is_base_of_v<eng::Object, C>
     void RemoveListener(std::string_view type, C* owner, M m) {
-        RemoveListener(type, KeyOf(owner, m));
+        RemoveListener(type, KeyOf(Owner(owner), m));
+    }
+    template <class C, class M>
+    void RemoveListener(std::string_view type, const Lifetime& lifetime, C* owner, M m) {
+        RemoveListener(type, KeyOf(Owner(owner, lifetime), m));
     }
     // Replaces every handler of the type with this one.
     void SetListener(std::string_view type, Callback cb);
@@ -135,8 +196,11 @@ private:
         Callback cb;
         bool once = false;
         bool removed = false;
+        bool gone() const { return removed || !key.alive(); }
     };
     using EntryList = std::vector<std::shared_ptr<Entry>>;
+    // Drops removed handlers and those of dead owners.
+    static void Prune(EntryList& l);
     EntryList* Find(std::string_view type);
     const EntryList* Find(std::string_view type) const;
     void Add(std::string_view type, const ListenerKey& key, Callback cb, bool once);

@@ -9,6 +9,7 @@
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/utf8.h"
 #include "ui/fonts.h"
 #include "ui/package.h"
 #include "ui/render.h"
@@ -188,11 +189,9 @@ void TextInput::InsertText(const std::string& utf8) {
 
 void TextInput::DeleteBackward() {
     if (committed_.empty()) return;
-    // Back over one code point (its continuation bytes first).
-    size_t n = committed_.size();
-    while (n > 0 && (static_cast<unsigned char>(committed_[n - 1]) & 0xC0) == 0x80) --n;
-    if (n > 0) --n;
-    committed_.resize(n);
+    // Back over one character as the decoder reads it: a run of stray bytes
+    // is several replacements, not one with the character before it.
+    committed_.resize(eng::utf8::LastStart(committed_));
     Changed();
 }
 

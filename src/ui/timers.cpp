@@ -10,7 +10,7 @@ namespace ui {
 Timers& Timers::Get() { return Stage::Get().timers(); }
 
 TimerId Timers::Add(float interval, int repeat, std::function<void()> cb, ListenerKey key) {
-    if (!cb) return 0;
+    if (!cb || !key.alive()) return 0;
     if (!key.empty()) Remove(key);
     auto t = std::make_shared<Timer>();
     t->id = next_++;
@@ -37,19 +37,29 @@ void Timers::Remove(const ListenerKey& key) {
 }
 
 bool Timers::Exists(TimerId id) const {
-    return std::any_of(timers_.begin(), timers_.end(), [&](auto& t) { return t->id == id && !t->removed; });
+    return std::any_of(timers_.begin(), timers_.end(), [&](auto& t) { return t->id == id && t->live(); });
 }
 
 bool Timers::Exists(const ListenerKey& key) const {
     return !key.empty() &&
-           std::any_of(timers_.begin(), timers_.end(), [&](auto& t) { return t->key == key && !t->removed; });
+           std::any_of(timers_.begin(), timers_.end(), [&](auto& t) { return t->key == key && t->live(); });
 }
 
-size_t Timers::count() const { return timers_.size(); }
+size_t Timers::count() const {
+    return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(), [](auto& t) { return t->live(); }));
+}
 
 void Timers::Tick(float dt, long long frame) {
+    // Timers of dead owners go unrun.
+    for (auto& t : timers_)
+        if (!t->key.alive()) t->removed = true;
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](auto& t) { return t->removed; }), timers_.end());
     auto snap = timers_;
     for (auto& t : snap) {
+        if (!t->key.alive()) {
+            Remove(t->id);  // killed by an earlier timer of this frame
+            continue;
+        }
         if (t->removed || t->addedFrame >= frame) continue;
         bool fire = false;
         if (t->interval <= 0) {

@@ -2,7 +2,8 @@
 // Toolkit timers: every frame, once after a delay, or repeating every
 // interval, on game time. Safe to add and remove from inside a callback; a
 // timer added during a frame first counts on the next frame. A timer added
-// under a key that is already in use replaces that timer.
+// under a key that is already in use replaces that timer, and a timer whose
+// key has an owner is dropped unrun once that owner is dead.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,7 @@ private:
         long long addedFrame = 0;
         bool removed = false;
         std::function<void()> cb;
+        bool live() const { return !removed && key.alive(); }
     };
     std::vector<std::shared_ptr<Timer>> timers_;
     TimerId next_ = 1;

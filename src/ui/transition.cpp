@@ -91,7 +91,7 @@ void ReadCurrent(Object* o, TransitionProp p, float* v) {
 
 Transition::Transition(Component* owner, std::string name, nlohmann::json design)
     : owner_(owner), name_(std::move(name)), design_(std::move(design)) {
-    timerKey_ = KeyOf(this, "transition");
+    timerKey_ = KeyOf(life_, "transition");
     Parse();
 }
 
@@ -182,8 +182,14 @@ void Transition::ApplyAt(float t) {
     }
 }
 
+void Transition::Play(const Owner& owner, int times, float delay, std::function<void()> onComplete) {
+    Play(times, delay, std::move(onComplete));
+    completeLife_ = owner.life();
+}
+
 void Transition::Play(int times, float delay, std::function<void()> onComplete) {
     if (playing_) Finish(false, false);
+    completeLife_.reset();
     playing_ = true;
     ++generation_;
     timesLeft_ = times;
@@ -196,10 +202,12 @@ void Transition::Play(int times, float delay, std::function<void()> onComplete) 
     if (delay_ <= 0) ApplyAt(0);
     Handle<Component> owner(owner_);
     uint64_t gen = generation_;
+    // The timer's key dies with this transition, so `this` is never reached
+    // after it is destroyed.
     Timers::Get().FrameLoop([this, owner, gen] {
         if (!owner) {
             // The component is disposed (its memory lasts to the frame's end).
-            Timers::Get().Remove(KeyOf(this, "transition"));
+            Timers::Get().Remove(timerKey_);
             return;
         }
         if (gen != generation_) return;
@@ -240,7 +248,8 @@ void Transition::Finish(bool setToComplete, bool callback) {
     if (Stage::Exists()) Timers::Get().Remove(timerKey_);
     auto cb = std::move(onComplete_);
     onComplete_ = nullptr;
-    if (callback && cb) Guard("transition completion", cb);
+    auto life = std::move(completeLife_);
+    if (callback && cb && (!life || life->alive)) Guard("transition completion", cb);
 }
 
 void Transition::Stop(bool setToComplete, bool processCallback) { Finish(setToComplete, processCallback); }

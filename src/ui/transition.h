@@ -60,6 +60,9 @@ public:
     void Play(std::function<void()> onComplete = {}) { Play(1, 0, std::move(onComplete)); }
     // times <= 0 repeats until stopped (no completion then).
     void Play(int times, float delay, std::function<void()> onComplete = {});
+    // The same with a completion that belongs to `owner`: it does not run
+    // once the owner is dead.
+    void Play(const Owner& owner, int times, float delay, std::function<void()> onComplete);
     // Stops; with setToComplete the end values of every track are set; with
     // processCallback the completion of the play runs.
     void Stop(bool setToComplete = true, bool processCallback = false);
@@ -98,6 +101,8 @@ private:
     float delay_ = 0;
     float elapsed_ = 0;
     std::function<void()> onComplete_;
+    std::shared_ptr<eng::Life> completeLife_;
+    Lifetime life_;  // ends with this transition: its frame timer with it
     ListenerKey timerKey_;
     uint64_t generation_ = 0;
 };

@@ -80,13 +80,25 @@ void Tweener::Apply(float k) {
     Write(o, prop_, v);
 }
 
+void Tweener::Complete() {
+    if (!onComplete_ || (completeLife_ && !completeLife_->alive)) return;
+    auto cb = onComplete_;  // the completion may replace itself
+    Guard("tween completion", cb);
+}
+
+void Tweener::Update() {
+    if (!onUpdate_ || (updateLife_ && !updateLife_->alive)) return;
+    auto cb = onUpdate_;
+    Guard("tween update", cb);
+}
+
 void Tweener::Kill(bool complete) {
     if (done_) return;
     done_ = true;
     if (complete) {
         if (Object* o = target_.get()) Write(o, prop_, end_);
         completed_ = true;
-        if (onComplete_) Guard("tween completion", onComplete_);
+        Complete();
     }
 }
 
@@ -132,12 +144,12 @@ void TweenManager::Tick(float dt, long long frame) {
         }
         float k = t->duration_ <= 0 ? 1.f : std::min(1.f, (t->elapsed_ - t->delay_) / t->duration_);
         t->Apply(Evaluate(t->ease_, k));
-        if (t->onUpdate_) Guard("tween update", t->onUpdate_);
+        t->Update();
         if (k >= 1 && !t->done_) {
             t->done_ = true;
             t->completed_ = true;
             Write(o, t->prop_, t->end_);  // exact end value whatever the ease
-            if (t->onComplete_) Guard("tween completion", t->onComplete_);
+            t->Complete();
         }
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->done_; }), tweens_.end());

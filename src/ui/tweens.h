@@ -1,7 +1,7 @@
 #pragma once
 // Tweens of display objects: x, y, position, alpha, scale and colour, with
 // an ease (linear, out-bounce, quadratic out by default), a delay and a
-// completion. A tween made during a frame first moves on the next frame, so
+// completion (optionally owned: an owner's death drops it). A tween made during a frame first moves on the next frame, so
 // a zero or negative duration completes on the next frame. A tween holds a
 // handle to its target: when the target is disposed the tween ends silently.
 #include <functional>
@@ -30,10 +30,24 @@ public:
     }
     Tweener& OnComplete(std::function<void()> cb) {
         onComplete_ = std::move(cb);
+        completeLife_.reset();
+        return *this;
+    }
+    // A completion that belongs to `owner`: it does not run once the owner
+    // is dead (the tween itself goes on while its target lives).
+    Tweener& OnComplete(const Owner& owner, std::function<void()> cb) {
+        onComplete_ = std::move(cb);
+        completeLife_ = owner.life();
         return *this;
     }
     Tweener& OnUpdate(std::function<void()> cb) {
         onUpdate_ = std::move(cb);
+        updateLife_.reset();
+        return *this;
+    }
+    Tweener& OnUpdate(const Owner& owner, std::function<void()> cb) {
+        onUpdate_ = std::move(cb);
+        updateLife_ = owner.life();
         return *this;
     }
     // Stops where it is; with complete it jumps to the end and completes.
@@ -46,6 +60,8 @@ public:
 private:
     friend class TweenManager;
     void Apply(float k);
+    void Complete();
+    void Update();
     Handle<Object> target_;
     TweenProp prop_ = TweenProp::X;
     float start_[4] = {0, 0, 0, 0}, end_[4] = {0, 0, 0, 0};
@@ -54,6 +70,7 @@ private:
     long long createdFrame_ = 0;
     bool started_ = false, done_ = false, completed_ = false;
     std::function<void()> onComplete_, onUpdate_;
+    std::shared_ptr<eng::Life> completeLife_, updateLife_;
 };
 
 using TweenRef = std::shared_ptr<Tweener>;

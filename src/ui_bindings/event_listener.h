@@ -6,6 +6,7 @@
 // handler of the same object twice keeps one registration.
 #include <any>
 #include <string>
+#include <type_traits>
 
 #include "ui/events.h"
 
@@ -17,20 +18,33 @@ public:
 
     const std::string& type() const { return type_; }
 
+    // Handlers of an engine or toolkit object are dropped once it is dead;
+    // any other object names the lifetime its handlers share.
     template <class C>
+        requires std::is_base_of_v<eng::Object, C>
     void Add(C* obj, void (C::*m)(ui::EventContext&)) {
         owner_->AddListener(type_, obj, m);
     }
     template <class C>
+        requires std::is_base_of_v<eng::Object, C>
     void Add(C* obj, void (C::*m)()) {
         owner_->AddListener(type_, obj, m);
+    }
+    template <class C, class M>
+    void Add(const ui::Lifetime& lifetime, C* obj, M m) {
+        owner_->AddListener(type_, lifetime, obj, m);
     }
     void Add(const ui::ListenerKey& key, ui::Callback cb) { owner_->AddListener(type_, key, std::move(cb)); }
     // A handler without identity; the key removes it.
     ui::ListenerKey Add(ui::Callback cb) { return owner_->AddListener(type_, std::move(cb)); }
     template <class C, class M>
+        requires std::is_base_of_v<eng::Object, C>
     void Remove(C* obj, M m) {
         owner_->RemoveListener(type_, obj, m);
+    }
+    template <class C, class M>
+    void Remove(const ui::Lifetime& lifetime, C* obj, M m) {
+        owner_->RemoveListener(type_, lifetime, obj, m);
     }
     void Remove(const ui::ListenerKey& key) { owner_->RemoveListener(type_, key); }
     // Replaces every handler with this one.

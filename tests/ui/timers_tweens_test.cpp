@@ -49,7 +49,8 @@ TEST_F(Timing, TimersRemovedInsideTheirOwnAndOthersCallbacks) {
     EXPECT_EQ(late, 2);
 
     // By key: re-adding under the same key replaces; removal by key.
-    auto key = ui::KeyOf(this, "guard");
+    ui::Lifetime life;
+    auto key = ui::KeyOf(life, "guard");
     int a = 0, b = 0;
     t.CallLater(0.1f, [&] { ++a; }, key);
     t.CallLater(0.1f, [&] { ++b; }, key);

@@ -11,7 +11,8 @@ using uitest::UiTest;
 using Touches = UiTest;
 using eng::InputInjector;
 
-struct Counter {
+// Not an engine object: it is its own lifetime token.
+struct Counter : ui::Lifetime {
     int n = 0;
     void Hit() { ++n; }
     void HitCtx(ui::EventContext&) { ++n; }
@@ -184,8 +185,9 @@ TEST_F(Touches, StageTouchEndOneShotTouchCountAndPointerOverUI) {
     Box(root(), 0, 0, 100, 100);
     auto& stage = ui::Stage::Get();
     int ends = 0, once = 0;
+    ui::Lifetime life;
     stage.AddListener(ui::Ev::TouchEnd, [&](ui::EventContext&) { ++ends; });
-    stage.AddOnce(ui::Ev::TouchEnd, ui::KeyOf(this, "TouchUp"), [&](ui::EventContext& e) {
+    stage.AddOnce(ui::Ev::TouchEnd, ui::KeyOf(life, "TouchUp"), [&](ui::EventContext& e) {
         ++once;
         EXPECT_FLOAT_EQ(e.x, 50);  // the first touch to end
     });

@@ -39,7 +39,7 @@ public:
     UI_SliderInput* Slider(float min, float max) {
         auto* s = Place(UI_SliderInput::CreateInstance());
         s->Init(min, max, "#0");
-        s->ValueChange.Add(ui::KeyOf(this, "count"), [this](ui::EventContext&) { ++events; });
+        s->ValueChange.Add(ui::KeyOf(lifetime, "count"), [this](ui::EventContext&) { ++events; });
         return s;
     }
     // A point on the widget's text, in stage pixels.
@@ -103,6 +103,7 @@ public:
         EXPECT_FALSE(t->focused());
     }
     int events = 0;
+    ui::Lifetime lifetime;  // owns the test's handlers
 };
 
 TEST_F(NumberWidgetTest, InitShowsTheMinimumAndBindsTheText) {
@@ -260,11 +261,11 @@ TEST_F(NumberWidgetTest, InitAgainDropsOldHandlersAndStepsOnce) {
     auto* s = Slider(0, 10);
     size_t focusOut = s->m_title->ListenerCount(ui::Ev::FocusOut);
     int old = 0;
-    s->ValueChange.Add(ui::KeyOf(this, "old"), [&](ui::EventContext&) { ++old; });
+    s->ValueChange.Add(ui::KeyOf(lifetime, "old"), [&](ui::EventContext&) { ++old; });
     s->Init(0, 10, "#0");
     s->Init(0, 10, "#0");
     int fresh = 0;
-    s->ValueChange.Add(ui::KeyOf(this, "fresh"), [&](ui::EventContext&) { ++fresh; });
+    s->ValueChange.Add(ui::KeyOf(lifetime, "fresh"), [&](ui::EventContext&) { ++fresh; });
     events = 0;
     Drag(s, 10, 10);
     EXPECT_EQ(old, 0);

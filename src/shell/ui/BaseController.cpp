@@ -55,11 +55,8 @@ void BaseController::OnBack() {
 }
 
 void BaseController::BindClick(ui::EventDispatcher* target, void (BaseController::*member)()) {
-    if (!target) return;
-    eng::Handle<BaseController> self(this);
-    target->AddListener(ui::Ev::Click, ui::KeyOf(this, member), [self, member](ui::EventContext&) {
-        if (BaseController* s = self.get()) (s->*member)();
-    });
+    // The screen owns the handler: it is dropped once the screen is destroyed.
+    if (target) target->AddListener(ui::Ev::Click, this, member);
 }
 
 void BaseController::OnInit() {

@@ -2,42 +2,14 @@
 
 #include <iconv.h>
 
-#include "ui/utf8.h"
+#include "engine/utf8.h"
 
 #include <cerrno>
 #include <cctype>
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one code point at s[i]; returns its length in bytes, or 0 when the
-// bytes there are not a valid UTF-8 sequence.
-size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    unsigned char c = b(0);
-    size_t len;
-    char32_t min;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        len = 2, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        if ((b(k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
+constexpr char32_t kReplacement = eng::utf8::kReplacement;
 
 // iconv handle that closes itself.
 class Iconv {
@@ -90,27 +62,7 @@ std::string Convert(iconv_t cd, std::string_view in, OnBad onBad) {
 
 }  // namespace
 
-std::u16string TextCodec::Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t cp;
-        size_t n = DecodeUtf8(utf8, i, cp);
-        if (n == 0) {
-            cp = kReplacement;
-            n = 1;
-        }
-        i += n;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
+std::u16string TextCodec::Utf8ToUtf16(std::string_view utf8) { return eng::utf8::ToUtf16(utf8); }
 
 std::string TextCodec::Utf16ToUtf8(std::u16string_view units) {
     std::string out;
@@ -124,27 +76,12 @@ std::string TextCodec::Utf16ToUtf8(std::u16string_view units) {
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             u = kReplacement;
         }
-        ui::utf8::Append(out, u);
+        eng::utf8::Append(out, u);
     }
     return out;
 }
 
-std::string TextCodec::SanitizeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
-        char32_t cp;
-        size_t n = DecodeUtf8(bytes, i, cp);
-        if (n == 0) {
-            ui::utf8::Append(out, kReplacement);
-            ++i;
-        } else {
-            out.append(bytes.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
+std::string TextCodec::SanitizeUtf8(std::string_view bytes) { return eng::utf8::Sanitize(bytes); }
 
 bool TextCodec::IsUtf8Name(std::string_view encoding) {
     std::string n;
@@ -161,9 +98,7 @@ std::optional<std::string> TextCodec::FromUtf8(std::string_view utf8, std::strin
     std::string_view in = clean;
     return Convert(cd.get(), in, [&](size_t pos, std::string& out) {
         out.push_back('?');
-        char32_t cp;
-        size_t n = DecodeUtf8(in, pos, cp);
-        return n ? n : size_t{1};
+        return pos < in.size() ? eng::utf8::DecodeAt(in, pos).length : size_t{1};
     });
 }
 
@@ -172,7 +107,7 @@ std::optional<std::string> TextCodec::ToUtf8(std::string_view bytes, std::string
     Iconv cd("UTF-8", encoding);
     if (!cd.ok()) return std::nullopt;
     return Convert(cd.get(), bytes, [](size_t, std::string& out) {
-        ui::utf8::Append(out, kReplacement);
+        eng::utf8::Append(out, kReplacement);
         return size_t{1};
     });
 }

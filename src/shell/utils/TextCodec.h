@@ -8,7 +8,8 @@
 
 class TextCodec {
 public:
-    // Invalid UTF-8 becomes U+FFFD, one replacement per bad byte.
+    // Invalid UTF-8 becomes U+FFFD, one replacement per maximal ill-formed
+    // subpart (engine/utf8.h).
     static std::u16string Utf8ToUtf16(std::string_view utf8);
     // Lone surrogates become U+FFFD.
     static std::string Utf16ToUtf8(std::u16string_view units);

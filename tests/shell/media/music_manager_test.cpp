@@ -212,14 +212,15 @@ TEST_F(Music, ClickThrottle) {
     // On the toolkit's click handlers.
     ui::EventDispatcher button;
     int a = 0, b = 0, c = 0;
+    ui::Lifetime life;
     auto click = [&] {
         FButtonExtend::timer = 0;
         ui::EventContext ctx;
         button.DispatchEvent(ui::Ev::Click, ctx);
     };
-    FButtonExtend::AddClip(button, ui::KeyOf(this, "a"), [&] { ++a; });
-    FButtonExtend::AddClip(button, ui::KeyOf(this, "a"), [&] { ++a; });  // the same key: one registration
-    FButtonExtend::AddClip2(button, ui::KeyOf(this, "b"), [&](ui::EventContext& e) { b += e.sender == nullptr; });
+    FButtonExtend::AddClip(button, ui::KeyOf(life, "a"), [&] { ++a; });
+    FButtonExtend::AddClip(button, ui::KeyOf(life, "a"), [&] { ++a; });  // the same key: one registration
+    FButtonExtend::AddClip2(button, ui::KeyOf(life, "b"), [&](ui::EventContext& e) { b += e.sender == nullptr; });
     click();
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);  // a click runs one handler only: the others see the throttle
