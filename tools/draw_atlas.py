@@ -552,6 +552,11 @@ def editor_sprites():
     for g in GLYPHS:
         for suffix, col in GLYPH_COLORS.items():
             S('g_%s_%s' % (g, suffix), glyph(g, col))
+    # Borders alone, drawn over what an input holds, and a borderless pressed
+    # fill for buttons inside such a frame (appended: earlier cells keep their place).
+    S('input_frame', nine(48, 48, 12, CLEAR, rgba(BORDER), 2), [16, 16, 16, 16])
+    S('input_frame_focus', nine(48, 48, 12, CLEAR, rgba(ORANGE), 2), [16, 16, 16, 16])
+    S('btn_flat_down', nine(48, 48, 12, rgba(PRESSED)), [16, 16, 16, 16])
     return out
 
 

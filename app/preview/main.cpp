@@ -1,13 +1,15 @@
 // quillora-preview: renders one item of a UI package, with chosen controller
 // pages, on the headless backend and writes it as a PNG.
 //
-//   quillora-preview PACKAGE ITEM [CONTROLLER=PAGE ...] OUT.png
+//   quillora-preview PACKAGE ITEM [CONTROLLER=PAGE | text:CHILD=TEXT | focus:CHILD ...] OUT.png
 //
 // PACKAGE is a package path without extension ("UI/EventEditor", relative to
 // the resources, or absolute) or the name of a built-in package
 // ("EventEditor"). CONTROLLER names a controller of the item, or of a child
 // reached by a dotted path of child names ("top.c1"); PAGE is a page index or
-// a page name.
+// a page name. text:CHILD=TEXT sets the text of a child (a dotted path of
+// child names, "" for the item itself); focus:CHILD gives an input the
+// focus, as a tap would.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -27,16 +29,44 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillora-preview PACKAGE ITEM [CONTROLLER=PAGE ...] OUT.png\n"
+    "usage: quillora-preview PACKAGE ITEM [CONTROLLER=PAGE | text:CHILD=TEXT | focus:CHILD ...] OUT.png\n"
     "  PACKAGE          package path without .json (UI/EventEditor, /abs/path/Pkg) or a built-in name\n"
     "  ITEM             item name (or its id) in the package\n"
     "  CONTROLLER=PAGE  page index or name of a controller of the item; child.path.c1=PAGE for a child's\n"
+    "  text:CHILD=TEXT  sets the text of a child (dotted path of child names; text:=TEXT for the item)\n"
+    "  focus:CHILD      gives the input CHILD the focus (caret and focus frame)\n"
     "  OUT.png          the picture, the item's size\n";
 
 struct PageChoice {
     std::string path;  // dotted child names, then the controller
     std::string page;
 };
+
+struct TextChoice {
+    std::string path;  // dotted child names
+    std::string text;
+    bool focus = false;  // give it the focus instead
+};
+
+// The object a dotted path of child names reaches, or nullptr with the reason.
+ui::Object* FindChild(ui::Object* top, const std::string& path, std::string& why) {
+    ui::Object* o = top;
+    size_t start = 0;
+    while (!path.empty()) {
+        size_t dot = path.find('.', start);
+        std::string name = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        auto* c = dynamic_cast<ui::Component*>(o);
+        ui::Object* next = c ? c->GetChild(name) : nullptr;
+        if (!next) {
+            why = "no child \"" + name + "\" in " + (o == top ? std::string("the item") : o->name());
+            return nullptr;
+        }
+        o = next;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return o;
+}
 
 int Fail(const std::string& msg, int code = 1) {
     std::fprintf(stderr, "quillora-preview: %s\n", msg.c_str());
@@ -86,7 +116,7 @@ int PageIndex(const ui::Controller& c, const std::string& page) {
 }
 
 int Preview(const std::string& pkgArg, const std::string& itemArg, const std::vector<PageChoice>& pages,
-            const std::string& out) {
+            const std::vector<TextChoice>& texts, const std::string& out) {
     eng::Engine& engine = eng::Engine::Get();
     // A first backend so the toolkit can start; it is replaced by one of the item's size.
     engine.SetBackend(eng::Backend::CreateHeadless(ui::Root::kDesignWidth, ui::Root::kDesignHeight));
@@ -114,6 +144,20 @@ int Preview(const std::string& pkgArg, const std::string& itemArg, const std::ve
         }
     }
 
+    std::vector<ui::Handle<ui::TextInput>> focus;
+    for (auto& tc : texts) {
+        std::string why;
+        ui::Object* o = FindChild(obj, tc.path, why);
+        if (!o) return Fail(why);
+        if (!tc.focus) {
+            o->SetText(tc.text);
+            continue;
+        }
+        auto* in = dynamic_cast<ui::TextInput*>(o);
+        if (!in) return Fail(tc.path + " is not an input");
+        focus.emplace_back(in);
+    }
+
     int w = std::max(1, static_cast<int>(std::ceil(obj->width())));
     int h = std::max(1, static_cast<int>(std::ceil(obj->height())));
     engine.SetBackend(eng::Backend::CreateHeadless(w, h));
@@ -128,6 +172,8 @@ int Preview(const std::string& pkgArg, const std::string& itemArg, const std::ve
     obj->SetXY(0, 0);
     obj->SetPivot(0, 0, false);
     root->AddChild(obj);
+    for (auto& h : focus)
+        if (ui::TextInput* in = h.get()) in->RequestFocus();
     // A few frames: rows and page rules settle, timers start.
     for (int i = 0; i < 3; ++i) engine.Step(1.f / 30.f);
     eng::Image img = engine.backend()->ReadFrame();
@@ -150,7 +196,21 @@ int main(int argc, char** argv) {
     }
     std::string out = args.back();
     std::vector<PageChoice> pages;
+    std::vector<TextChoice> texts;
     for (size_t i = 2; i + 1 < args.size(); ++i) {
+        if (args[i].rfind("text:", 0) == 0) {
+            size_t eq = args[i].find('=');
+            if (eq == std::string::npos) {
+                std::fprintf(stderr, "quillora-preview: \"%s\" is not text:CHILD=TEXT\n%s", args[i].c_str(), kUsage);
+                return 2;
+            }
+            texts.push_back({args[i].substr(5, eq - 5), args[i].substr(eq + 1), false});
+            continue;
+        }
+        if (args[i].rfind("focus:", 0) == 0 && args[i].size() > 6) {
+            texts.push_back({args[i].substr(6), "", true});
+            continue;
+        }
         size_t eq = args[i].find('=');
         if (eq == std::string::npos || eq == 0 || eq + 1 == args[i].size()) {
             std::fprintf(stderr, "quillora-preview: \"%s\" is not CONTROLLER=PAGE\n%s", args[i].c_str(), kUsage);
@@ -166,7 +226,7 @@ int main(int argc, char** argv) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Paths::UseDefaults();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    int rc = Preview(args[0], args[1], pages, out);
+    int rc = Preview(args[0], args[1], pages, texts, out);
     eng::Engine::Get().Shutdown();
     eng::Engine::Get().SetBackend(nullptr);
     IMG_Quit();

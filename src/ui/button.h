@@ -64,6 +64,8 @@ public:
     void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
     void AfterSetup() override;
     bool HitsOwnArea() const override { return true; }
+    // Held down, or a selected check or radio button.
+    bool LooksPressed() const override { return down_ || (mode_ != Mode::Common && selected_); }
 
 private:
     void SetState(const char* page);

@@ -167,6 +167,7 @@ void Component::DrawBackground(const DrawState& s) {
             if (it != bg.byPage.end()) sp = it->second;
         }
     }
+    if (bg.pressed && LooksPressed()) sp = bg.pressed;
     if (sp) s.batch->DrawSprite(*sp, s.m, 0, 0, width(), height(), eng::Color{}, s.alpha);
 }
 
@@ -208,6 +209,7 @@ void Component::ApplyBackground(const BackgroundDesign& d) {
     bg.sprite = d.sprite;
     bg.pageController = d.pageController;
     bg.byPage = d.byPage;
+    bg.pressed = d.pressed;
     background_ = std::move(bg);
     opaque = true;
 }

@@ -61,6 +61,9 @@ public:
         std::optional<eng::Color> color;
         std::string pageController;
         std::map<int, std::shared_ptr<const Sprite>> byPage;
+        // Shown while the component looks pressed (a button held down), for
+        // buttons that have no state controller to choose a page.
+        std::shared_ptr<const Sprite> pressed;
     };
     void SetBackground(Background bg) { background_ = std::move(bg); }
     const Background& background() const { return background_; }
@@ -73,6 +76,7 @@ public:
     void Draw(const DrawState& s) override;
     Object* HitTest(eng::Vec2 stagePoint, const Affine& m) override;
     bool HitsOwnArea() const override { return opaque; }
+    virtual bool LooksPressed() const { return false; }
     void SetupFromItem(const PackageItem& item, BuildContext& ctx) override;
     // An instance may give its own "background", replacing the item's.
     void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;

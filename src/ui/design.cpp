@@ -170,6 +170,8 @@ BackgroundDesign ReadBackground(const nlohmann::json& bj, const Package* pkg) {
     if (auto c = bj.find("color"); c != bj.end()) bg.color = ColorOf(*c).value_or(eng::Color{});
     if (auto sp = bj.find("sprite"); sp != bj.end() && sp->is_string() && pkg)
         bg.sprite = pkg->GetSprite(sp->get<std::string>());
+    if (auto sp = bj.find("pressed"); sp != bj.end() && sp->is_string() && pkg)
+        bg.pressed = pkg->GetSprite(sp->get<std::string>());
     if (auto bp = bj.find("byPage"); bp != bj.end() && bp->is_object() && pkg) {
         bg.pageController = bp->value("controller", "");
         for (auto& [k, v] : bp->items()) {
@@ -246,6 +248,8 @@ ChildDesign ReadChild(const nlohmann::json& j, const Package* pkg) {
     if (auto st = j.find("style"); st != j.end() && st->is_string() && pkg)
         if (const nlohmann::json* style = pkg->GetStyle(st->get<std::string>())) d.format.Read(*style);
     d.format.Read(j);
+    d.textClip = BoolAt(j, "clip");
+    d.textScroll = StringAt(j, "scroll");
     if (auto bj = j.find("background"); bj != j.end() && bj->is_object()) d.background = ReadBackground(*bj, pkg);
     d.button = ReadButton(j);
     return d;

@@ -47,6 +47,7 @@ struct BackgroundDesign {
     std::shared_ptr<const Sprite> sprite;
     std::string pageController;
     std::map<int, std::shared_ptr<const Sprite>> byPage;
+    std::shared_ptr<const Sprite> pressed;  // shown while a plain button is held
 };
 
 // The button keys of an item or of an instance placed in another item.
@@ -97,6 +98,8 @@ struct ChildDesign {
     std::optional<eng::Color> color;
     // texts: the style, then the entry's own keys
     FormatPatch format;
+    std::optional<bool> textClip;            // "clip"
+    std::optional<std::string> textScroll;   // "scroll": none, vertical, horizontal, both
     // components and button instances
     std::optional<BackgroundDesign> background;
     ButtonDesign button;

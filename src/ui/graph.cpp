@@ -3,7 +3,9 @@
 #include "engine/render_texture.h"
 #include "engine/texture.h"
 #include "ui/design.h"
+#include "ui/package.h"
 #include "ui/render.h"
+#include "ui/sprite.h"
 
 namespace ui {
 
@@ -28,6 +30,10 @@ void Graph::Draw(const DrawState& s) {
                        eng::Color{}, s.alpha);
         return;
     }
+    if (sprite_) {
+        s.batch->DrawSprite(*sprite_, s.m, 0, 0, w, h, eng::Color{}, s.alpha);
+        return;
+    }
     float l = static_cast<float>(lineSize_);
     if (l * 2 >= w || l * 2 >= h) {
         if (l > 0) s.batch->Fill(s.m, 0, 0, w, h, line_, s.alpha);
@@ -49,6 +55,7 @@ void Graph::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
     if (d.fill) fill_ = *d.fill;
     if (d.line) SetLineSize(*d.line);
     if (d.lineColor) line_ = *d.lineColor;
+    if (d.hasSprite) sprite_ = d.sprite;
     Object::SetupFromChild(j, ctx);
 }
 

@@ -13,6 +13,8 @@ class RenderTexture;
 
 namespace ui {
 
+struct Sprite;
+
 class Graph : public Object {
 public:
     void DrawRect(float w, float h, int lineSize, eng::Color lineColor, eng::Color fillColor);
@@ -36,6 +38,10 @@ public:
     // is this frame's world pass. Takes the place of a texture; nullptr clears.
     void SetRenderTexture(std::shared_ptr<eng::RenderTexture> rt) { renderTexture_ = std::move(rt); }
     const std::shared_ptr<eng::RenderTexture>& renderTexture() const { return renderTexture_; }
+    // Shows a package sprite (nine-sliced when it has insets) instead of the
+    // fill and outline: a rounded frame or a pill that a flat rectangle cannot draw.
+    void SetSprite(std::shared_ptr<const Sprite> sp) { sprite_ = std::move(sp); }
+    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
 
     void Draw(const DrawState& s) override;
     void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
@@ -46,6 +52,7 @@ private:
     int lineSize_ = 0;
     std::shared_ptr<eng::Texture> texture_;
     std::shared_ptr<eng::RenderTexture> renderTexture_;
+    std::shared_ptr<const Sprite> sprite_;
 };
 
 }  // namespace ui

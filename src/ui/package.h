@@ -30,6 +30,8 @@
 //   "clip"      bool: children are clipped to the item's area
 //   "background" {"sprite": name} or {"color": "#RRGGBB" | "#AARRGGBB"}, optional
 //               "byPage": {"controller": "button", "<page>": sprite name, ...}
+//               "pressed": sprite name shown while a button is held down (or a check
+//               button is selected), for buttons without a state controller
 //               decoration drawn under the children, not a child
 //   "controllers" [ {"name": "c1", "pages": ["a", "b"] | count, "selected": 0} ]
 //   "children"  [ child, ... ]  array order = display-list order = draw order
@@ -64,13 +66,18 @@
 //   }           controllers of the item that declares the child; pages without a value
 //               take the design value
 // child kinds:
-//   graph:     "fill": colour, "line": width, "lineColor": colour
+//   graph:     "fill": colour, "line": width, "lineColor": colour, or "sprite": name (drawn
+//              over the area, nine-sliced, instead of fill and line)
 //   image:     "sprite": name, "color": tint
 //   text, richtext, input: "style": style name, then inline "font", "size", "color", "bold",
 //              "align": left|center|right, "valign": top|middle|bottom, "leading",
 //              "autoSize": none|both|height|shrink, "singleLine" (or "wrap", its opposite),
-//              "stroke", "strokeColor";
-//              input also "prompt", "multiline", "maxLength" (UTF-16 units), "keyboard", "editable"
+//              "stroke", "strokeColor", "clip" (default true: text past the box is cut off),
+//              "scroll": none|vertical|horizontal|both (a drag moves text larger than the box);
+//              input also "prompt", "promptColor" (also read from the style), "multiline"
+//              (scrolls vertically unless "scroll" says otherwise), "maxLength" (UTF-16 units),
+//              "keyboard", "editable", "frame": {"sprite", "focus": sprite while focused,
+//              "margin": [l, t, r, b] outside the input's box}
 //   list:      "defaultItem": item name, "layout": column|row ("flow" lays out as a column),
 //              "gap", "scroll": vertical|horizontal|none or bool, "clip" (default true),
 //              "selection": none|single, "virtual": bool,

@@ -81,6 +81,8 @@ void TextField::Invalidate() {
 void TextField::SetText(const std::string& t) {
     if (t == text_) return;
     text_ = t;
+    // New text is shown from its start.
+    scrollX_ = scrollY_ = 0;
     Invalidate();
 }
 
@@ -238,20 +240,112 @@ void TextField::EnsureLayout() {
     if (!layoutDirty_) return;
     layoutDirty_ = false;
     renderDirty_ = true;
+    truncated_ = false;
     Layout(format_.size);
     if (autoSize_ == AutoSize::Shrink && textW_ > 0 && (textW_ > width() || textH_ > height()) && width() > 0 &&
         height() > 0) {
+        // Below a legible size the text is cut short instead.
+        int least = std::min(format_.size, kMinShrinkSize);
         float k = std::min(width() / textW_, textH_ > 0 ? height() / textH_ : 1.f);
-        int s = std::max(1, static_cast<int>(std::floor(format_.size * k)));
-        for (; s >= 1; --s) {
+        int s = std::max(least, static_cast<int>(std::floor(format_.size * k)));
+        bool fits = false;
+        for (; s >= least; --s) {
             Layout(s);
-            if (textW_ <= width() && textH_ <= height()) break;
+            if ((fits = textW_ <= width() && textH_ <= height())) break;
         }
+        if (!fits) Ellipsize();
     }
     sizing_ = true;
     if (autoSize_ == AutoSize::Both) SetSize(std::ceil(textW_), std::ceil(textH_));
     else if (autoSize_ == AutoSize::Height) SetSize(width(), std::ceil(textH_));
     sizing_ = false;
+}
+
+void TextField::Ellipsize() {
+    if (lines_.empty()) return;
+    float maxW = width(), maxH = height();
+    // The lines that fit the height, at least one.
+    size_t keep = 1;
+    while (keep < lines_.size() && lines_[keep].y + lines_[keep].height <= maxH) ++keep;
+    bool cut = keep < lines_.size();
+    lines_.resize(keep);
+    Line& last = lines_.back();
+    if (cut || last.width > maxW) {
+        TTF_Font* font = Fonts::Get(format_.font, usedSize_, format_.bold);
+        constexpr char32_t kEllipsis = U'\u2026';
+        float ew = Advance(font, kEllipsis, usedSize_);
+        while (!last.glyphs.empty()) {
+            const Glyph& g = last.glyphs.back();
+            if (!utf8::IsSpace(g.cp) && g.x + g.w + ew <= maxW) break;
+            last.glyphs.pop_back();
+        }
+        Glyph e;
+        e.cp = kEllipsis;
+        e.x = last.glyphs.empty() ? 0 : last.glyphs.back().x + last.glyphs.back().w;
+        e.w = ew;
+        last.glyphs.push_back(e);
+        last.width = e.x + e.w;
+        truncated_ = true;
+    }
+    textW_ = 0;
+    for (auto& l : lines_) textW_ = std::max(textW_, l.width);
+    textH_ = last.y + last.height;
+}
+
+bool TextField::overflows() {
+    EnsureLayout();
+    if (width() <= 0 || height() <= 0) return false;
+    return textW_ > width() + 0.5f || textH_ > height() + 0.5f;
+}
+
+float TextField::maxScrollX() {
+    EnsureLayout();
+    return width() > 0 ? std::max(0.f, std::ceil(textW_) - width()) : 0.f;
+}
+
+float TextField::maxScrollY() {
+    EnsureLayout();
+    return height() > 0 ? std::max(0.f, std::ceil(textH_) - height()) : 0.f;
+}
+
+void TextField::SetScrollPos(float x, float y) {
+    scrollX_ = x;
+    scrollY_ = y;
+    ClampScroll();
+}
+
+void TextField::ClampScroll() {
+    scrollX_ = std::clamp(scrollX_, 0.f, maxScrollX());
+    scrollY_ = std::clamp(scrollY_, 0.f, maxScrollY());
+}
+
+void TextField::OnTouchBeginInternal(EventContext& e) {
+    if (scroll_ == TextScroll::None || e.initiator != this || dragTouch_ >= 0) return;
+    dragTouch_ = e.touchId;
+    dragging_ = false;
+    dragStart_ = {e.x, e.y};
+    dragFrom_ = {scrollX_, scrollY_};
+}
+
+void TextField::OnTouchMoveInternal(EventContext& e) {
+    if (e.touchId != dragTouch_) return;
+    bool h = scroll_ == TextScroll::Horizontal || scroll_ == TextScroll::Both;
+    bool v = scroll_ == TextScroll::Vertical || scroll_ == TextScroll::Both;
+    if (!dragging_) {
+        float thr = static_cast<float>(Config::DragThreshold());
+        bool past = (h && std::fabs(e.x - dragStart_.x) > thr) || (v && std::fabs(e.y - dragStart_.y) > thr);
+        if (!past || !overflows()) return;
+        dragging_ = true;
+        Stage::Get().CancelClick(e.touchId);
+    }
+    eng::Vec2 a = GlobalToLocal(dragStart_), b = GlobalToLocal({e.x, e.y});
+    SetScrollPos(h ? dragFrom_.x - (b.x - a.x) : scrollX_, v ? dragFrom_.y - (b.y - a.y) : scrollY_);
+}
+
+void TextField::OnTouchEndInternal(EventContext& e) {
+    if (e.touchId != dragTouch_) return;
+    dragTouch_ = -1;
+    dragging_ = false;
 }
 
 float TextField::LineOffset(const Line& l) const {
@@ -265,10 +359,14 @@ float TextField::LineOffset(const Line& l) const {
 
 eng::Vec2 TextField::BlockOffset() {
     EnsureLayout();
+    ClampScroll();
     float ox = 0, oy = 0;
-    if (format_.align == Align::Center) ox = std::floor((width() - textW_) / 2);
+    // Text larger than the box starts at its edge and moves by the scroll offset.
+    if (width() > 0 && textW_ > width() + 0.5f) ox = -scrollX_;
+    else if (format_.align == Align::Center) ox = std::floor((width() - textW_) / 2);
     else if (format_.align == Align::Right) ox = width() - textW_;
-    if (format_.valign == VAlign::Middle) oy = std::floor((height() - textH_) / 2);
+    if (height() > 0 && textH_ > height() + 0.5f) oy = -scrollY_;
+    else if (format_.valign == VAlign::Middle) oy = std::floor((height() - textH_) / 2);
     else if (format_.valign == VAlign::Bottom) oy = height() - textH_;
     return {ox, oy};
 }
@@ -336,6 +434,12 @@ void TextField::Draw(const DrawState& s) {
     EnsureLayout();
     if (renderDirty_) Render();
     eng::Vec2 off = BlockOffset();
+    // Only text that reaches past the box pays for a clip rectangle.
+    bool clipped = clip_ && overflows();
+    if (clipped) {
+        float st = static_cast<float>(format_.stroke);
+        s.batch->PushClip(StageBounds(s.m * Affine::Translate(-st, -st), width() + 2 * st, height() + 2 * st));
+    }
     float a = s.alpha * format_.color.a;
     if (tex_) {
         int st = format_.stroke;
@@ -354,7 +458,17 @@ void TextField::Draw(const DrawState& s) {
                                 s.alpha);
         }
     }
+    if (clipped) s.batch->PopClip();
 }
+
+namespace {
+TextScroll ParseScroll(const std::string& s) {
+    return s == "vertical"     ? TextScroll::Vertical
+           : s == "horizontal" ? TextScroll::Horizontal
+           : s == "both"       ? TextScroll::Both
+                               : TextScroll::None;
+}
+}  // namespace
 
 void TextField::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
     std::unique_ptr<ChildDesign> scratch;
@@ -363,6 +477,8 @@ void TextField::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
     AutoSize as = autoSize_;
     bool single = singleLine_;
     d.format.ApplyTo(f, as, single);  // the style's keys, then the entry's
+    if (d.textClip) clip_ = *d.textClip;
+    if (d.textScroll) scroll_ = ParseScroll(*d.textScroll);
     format_ = f;
     autoSize_ = as;
     singleLine_ = single;

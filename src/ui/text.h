@@ -11,6 +11,11 @@
 // Rich text adds links written as <a href="...">text</a>; a tap on one
 // raises "onClickLink" with the href (the link text when there is none).
 // Nothing else is markup: square brackets and other text stay as typed.
+//
+// Text that does not fit its box is clipped to it and starts at the box's
+// top (and left, for a line too wide); a field that scrolls follows a drag
+// to show the rest. A field that shrinks to fit stops at a legible size and
+// ends in "…" where the text still does not fit.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,6 +34,7 @@ namespace ui {
 enum class Align { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 enum class AutoSize { None, Both, Height, Shrink };
+enum class TextScroll { None, Vertical, Horizontal, Both };
 
 struct TextFormat {
     std::string font;  // family; "" = the default font
@@ -86,9 +92,29 @@ public:
     std::string lineText(int i);
     // The font size actually used (smaller after shrinking).
     int effectiveFontSize();
+    // Shrinking stops here (or at the format's size when that is smaller).
+    static constexpr int kMinShrinkSize = 20;
+    // Whether shrinking gave up and the text ends in "…".
+    bool truncated() { return EnsureLayout(), truncated_; }
+
+    // Clipping and scrolling of text larger than the box.
+    bool clip() const { return clip_; }
+    void SetClip(bool on) { clip_ = on; }
+    TextScroll scroll() const { return scroll_; }
+    void SetScroll(TextScroll s) { scroll_ = s; }
+    // Whether the text reaches past the box (a box of no size has no edge).
+    bool overflows();
+    // Scroll offsets: 0 shows the start; kept within the text.
+    eng::Vec2 scrollPos() const { return {scrollX_, scrollY_}; }
+    void SetScrollPos(float x, float y);
+    float maxScrollX();
+    float maxScrollY();
 
     void Draw(const DrawState& s) override;
     void SetupFromChild(const nlohmann::json& child, BuildContext& ctx) override;
+    void OnTouchBeginInternal(EventContext& e) override;
+    void OnTouchMoveInternal(EventContext& e) override;
+    void OnTouchEndInternal(EventContext& e) override;
 
 protected:
     struct Char {
@@ -120,6 +146,8 @@ protected:
 
 private:
     void Layout(int fontSize);
+    void Ellipsize();
+    void ClampScroll();
     void Render();
 
     std::string text_;
@@ -135,6 +163,13 @@ private:
     bool layoutDirty_ = true;
     bool renderDirty_ = true;
     bool sizing_ = false;
+    bool truncated_ = false;
+    bool clip_ = true;
+    TextScroll scroll_ = TextScroll::None;
+    float scrollX_ = 0, scrollY_ = 0;
+    int dragTouch_ = -1;
+    bool dragging_ = false;
+    eng::Vec2 dragStart_, dragFrom_;
     std::shared_ptr<eng::Texture> tex_;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/textinput.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,15 +10,16 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/utf8.h"
+#include "ui/fonts.h"
+#include "ui/package.h"
 #include "ui/render.h"
+#include "ui/sprite.h"
 #include "ui/stage.h"
 #include "ui/utf8.h"
 
 namespace ui {
 
 namespace {
-constexpr eng::Color kPromptColor{0.6f, 0.6f, 0.6f, 1};
-
 SDL_Window* Window() {
     auto* b = eng::Engine::Get().backend();
     return b ? b->window() : nullptr;
@@ -95,6 +97,7 @@ void TextInput::StopTextInput() {
 
 void TextInput::OnFocusIn() {
     if (!editable_) return;
+    FollowCaret();
     Handle<TextInput> self(this);
     ListenerKey key = KeyOf(this, "typing");
     Timers::Get().FrameLoop([self, key] {
@@ -107,6 +110,9 @@ void TextInput::OnFocusIn() {
 void TextInput::OnFocusOut() {
     Timers::Get().Remove(KeyOf(this, "typing"));
     StopTextInput();
+    // A single line shows its start again once editing ends.
+    if (singleLine()) SetScrollPos(0, scrollPos().y);
+    followCaret_ = false;
     // An unfinished composition goes with the focus.
     if (!composition_.empty()) {
         composition_.clear();
@@ -121,7 +127,32 @@ void TextInput::OnClickInternal(EventContext& e) {
     OpenKeyboard(o);
 }
 
-void TextInput::ShowComposition() { TextField::SetText(committed_ + composition_); }
+void TextInput::ShowComposition() {
+    TextField::SetText(committed_ + composition_);
+    FollowCaret();
+}
+
+void TextInput::FollowCaret() { followCaret_ = true; }
+
+eng::Rect TextInput::CaretRect() {
+    eng::Vec2 off = BlockOffset();
+    const auto& ls = lines();
+    // Kept inside the box: at the end of a scrolled line it stands on the edge.
+    auto inside = [this](float x) { return std::clamp(x, 0.f, std::max(0.f, width() - 2)); };
+    if (!ls.empty()) {
+        const auto& l = ls.back();
+        return {inside(off.x + LineOffset(l) + l.width), off.y + l.y, 2, l.height};
+    }
+    // No text: where the first line would stand.
+    TTF_Font* font = Fonts::Get(format().font, effectiveFontSize(), format().bold);
+    float lh = font ? static_cast<float>(TTF_FontHeight(font)) : static_cast<float>(format().size);
+    float cx = 0, cy = 0;
+    if (format().align == Align::Center) cx = std::floor(width() / 2);
+    else if (format().align == Align::Right) cx = width() - 2;
+    if (format().valign == VAlign::Middle) cy = std::floor((height() - lh) / 2);
+    else if (format().valign == VAlign::Bottom) cy = height() - lh;
+    return {inside(cx), cy, 2, lh};
+}
 
 void TextInput::Changed() {
     ShowComposition();
@@ -188,6 +219,14 @@ void TextInput::ProcessInput() {
 }
 
 void TextInput::Draw(const DrawState& s) {
+    if (const Sprite* fr = (focused() && frame_.focus ? frame_.focus : frame_.sprite).get())
+        s.batch->DrawSprite(*fr, s.m, -frame_.left, -frame_.top, width() + frame_.left + frame_.right,
+                            height() + frame_.top + frame_.bottom, eng::Color{}, s.alpha);
+    if (followCaret_ && focused()) {
+        // The caret is after the last character: show the end.
+        followCaret_ = false;
+        SetScrollPos(maxScrollX(), maxScrollY());
+    }
     bool empty = committed_.empty() && composition_.empty();
     if (empty && !prompt_.empty() && !focused()) {
         TextField* p = promptField_.get();
@@ -196,7 +235,7 @@ void TextInput::Draw(const DrawState& s) {
             promptField_ = p;
         }
         TextFormat f = format();
-        f.color = kPromptColor;
+        f.color = promptColor_;
         if (p->text() != prompt_) p->SetText(prompt_);
         p->SetFormat(f);
         p->SetSingleLine(singleLine());
@@ -208,27 +247,34 @@ void TextInput::Draw(const DrawState& s) {
     TextField::Draw(s);
     if (!focused()) return;
     // The caret after the last character.
-    eng::Vec2 off = BlockOffset();
-    const auto& ls = lines();
-    float cx = off.x, cy = off.y, ch = static_cast<float>(format().size);
-    if (!ls.empty()) {
-        const auto& l = ls.back();
-        cx = off.x + LineOffset(l) + l.width;
-        cy = off.y + l.y;
-        ch = l.height;
-    } else if (format().align == Align::Center) {
-        cx = std::floor(width() / 2);
-    } else if (format().align == Align::Right) {
-        cx = width() - 2;
-    }
-    s.batch->Fill(s.m, cx, cy, 2, ch, format().color, s.alpha);
+    eng::Rect c = CaretRect();
+    s.batch->Fill(s.m, c.x, c.y, c.w, c.h, format().color, s.alpha);
 }
 
 void TextInput::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
     TextField::SetupFromChild(j, ctx);
     committed_ = TextField::text();
     if (auto p = j.find("prompt"); p != j.end() && p->is_string()) prompt_ = p->get<std::string>();
+    if (auto st = j.find("style"); st != j.end() && st->is_string() && ctx.package)
+        if (const nlohmann::json* style = ctx.package->GetStyle(st->get<std::string>()))
+            if (auto c = style->find("promptColor"); c != style->end()) promptColor_ = design::ParseColor(*c, promptColor_);
+    if (auto c = j.find("promptColor"); c != j.end()) promptColor_ = design::ParseColor(*c, promptColor_);
+    if (auto fr = j.find("frame"); fr != j.end() && fr->is_object() && ctx.package) {
+        Frame f;
+        if (auto sp = fr->find("sprite"); sp != fr->end() && sp->is_string()) f.sprite = ctx.package->GetSprite(sp->get<std::string>());
+        if (auto sp = fr->find("focus"); sp != fr->end() && sp->is_string()) f.focus = ctx.package->GetSprite(sp->get<std::string>());
+        if (auto m = fr->find("margin"); m != fr->end() && m->is_array() && m->size() == 4 &&
+            std::all_of(m->begin(), m->end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+            f.left = (*m)[0].get<float>();
+            f.top = (*m)[1].get<float>();
+            f.right = (*m)[2].get<float>();
+            f.bottom = (*m)[3].get<float>();
+        }
+        frame_ = std::move(f);
+    }
     if (auto m = j.find("multiline"); m != j.end() && m->is_boolean()) SetMultiline(m->get<bool>());
+    // Several lines scroll by a drag unless the design says otherwise.
+    if (multiline() && j.find("scroll") == j.end()) SetScroll(TextScroll::Vertical);
     if (auto m = j.find("maxLength"); m != j.end() && m->is_number_integer()) SetMaxLength(m->get<int>());
     if (auto k = j.find("keyboard"); k != j.end() && k->is_boolean()) SetKeyboardInput(k->get<bool>());
     if (auto e = j.find("editable"); e != j.end() && e->is_boolean()) {

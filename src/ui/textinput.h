@@ -11,11 +11,20 @@
 // Backspace, and Return (a new line when multi line, else the end of
 // editing). On the desktop the focus starts SDL text input when a window
 // exists and losing it stops it. Each change raises "onChanged".
+//
+// Look: the prompt has its own colour (the style's "promptColor"); an input
+// may draw a frame sprite around itself, another one while it has the focus;
+// text too long for the box scrolls so the caret, always after the last
+// character, stays in view while the input has the focus.
 #include <string>
+
+#include <memory>
 
 #include "ui/text.h"
 
 namespace ui {
+
+struct Sprite;
 
 struct KeyboardOptions {
     int type = 0;  // 0 default, 2 numbers and punctuation, ...
@@ -38,6 +47,19 @@ public:
 
     const std::string& prompt() const { return prompt_; }
     void SetPrompt(const std::string& p);
+    eng::Color promptColor() const { return promptColor_; }
+    void SetPromptColor(eng::Color c) { promptColor_ = c; }
+    // The frame drawn under the text over the input's box widened by the
+    // margins (left, top, right, bottom); the focus frame replaces it while
+    // the input has the focus.
+    struct Frame {
+        std::shared_ptr<const Sprite> sprite, focus;
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    const Frame& frame() const { return frame_; }
+    void SetFrame(Frame f) { frame_ = std::move(f); }
+    // Where the caret is drawn, in local pixels (x, top, height).
+    eng::Rect CaretRect();
     // 0 = no limit.
     int maxLength() const { return maxLength_; }
     void SetMaxLength(int n);
@@ -82,8 +104,12 @@ private:
     void StartTextInput();
     void StopTextInput();
     void Changed();
+    void FollowCaret();
 
     std::string prompt_;
+    eng::Color promptColor_{0.6f, 0.6f, 0.6f, 1};
+    Frame frame_;
+    bool followCaret_ = false;
     int maxLength_ = 0;
     bool keyboardInput_ = true;
     bool editable_ = true;

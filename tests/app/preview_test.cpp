@@ -52,6 +52,43 @@ TEST_F(Preview, BuiltInPackagesByName) {
     EXPECT_EQ(img->height, 72);
 }
 
+TEST_F(Preview, SetsTextsOfNamedChildrenAndFocusesAnInput) {
+    // White text on the orange button: more of it with a longer title.
+    auto lit = [](const eng::Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                eng::Color p = img.GetPixel(x, y);
+                n += p.R8() > 240 && p.G8() > 240 && p.B8() > 240;
+            }
+        return n;
+    };
+    std::string plain = tmp_ / "plain.png", titled = tmp_ / "titled.png";
+    ASSERT_EQ(Call("EventEditor textBtn 'text:title=' " + plain), 0);
+    ASSERT_EQ(Call("EventEditor textBtn 'text:title=确定保存' " + titled), 0);
+    auto ip = eng::Image::Load(plain), it = eng::Image::Load(titled);
+    ASSERT_TRUE(ip && it);
+    EXPECT_GT(lit(*it), lit(*ip) + 100);
+
+    // A focused input shows the orange focus frame.
+    std::string focused = tmp_ / "focused.png";
+    ASSERT_EQ(Call("EventEditor Input focus:title " + focused), 0);
+    auto inf = eng::Image::Load(focused);
+    ASSERT_TRUE(inf);
+    eng::Color edge = inf->GetPixel(240, 0);
+    EXPECT_TRUE(edge.R8() > 240 && edge.G8() > 120 && edge.G8() < 150 && edge.B8() < 80);
+
+    struct Case {
+        std::string args;
+        int rc;
+    } cases[] = {
+        {"EventEditor textBtn text:title " + focused, 2},    // no "="
+        {"EventEditor textBtn text:nothing=a " + focused, 1},  // no such child
+        {"EventEditor textBtn focus:title " + focused, 1},    // not an input
+    };
+    for (auto& c : cases) EXPECT_EQ(Call(c.args), c.rc) << c.args;
+}
+
 TEST_F(Preview, RefusesWhatItCannotShow) {
     std::string out = tmp_ / "x.png";
     struct Case {

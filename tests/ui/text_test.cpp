@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ui/fonts.h"
+#include "ui/textinput.h"
 #include "ui_test.h"
 
 namespace {
@@ -153,6 +155,178 @@ TEST_F(Text, LinkClickCarriesItsTextAndBracketsStayPlain) {
     t->SetText("a<b <i>c</i>");
     EXPECT_EQ(t->lineText(0), "a<b <i>c</i>");
     EXPECT_TRUE(t->LinkAreas().empty());
+}
+
+// Lit (white) pixels of the frame outside and inside a stage rectangle.
+struct Lit {
+    int inside = 0, outside = 0;
+};
+Lit CountLit(const eng::Image& f, float x0, float y0, float w, float h) {
+    Lit n;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            if (f.GetPixel(x, y).R8() < 128) continue;
+            bool in = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+            (in ? n.inside : n.outside)++;
+        }
+    return n;
+}
+
+TEST_F(Text, LongTextIsClippedToItsBox) {
+    // White text far too long for a 120x40 box at (60, 60), on black.
+    struct Case {
+        const char* what;
+        std::function<ui::TextField*(ui::Component*)> make;
+    };
+    const std::string longText = Repeat("很长的文字", 12);
+    std::vector<Case> cases = {
+        {"single line", [](ui::Component* p) {
+             auto* t = ui::New<ui::TextField>();
+             t->SetSingleLine(true);
+             p->AddChild(t);
+             return t;
+         }},
+        {"wrapped, centred in the middle", [](ui::Component* p) {
+             auto* t = ui::New<ui::TextField>();
+             t->SetAlign(ui::Align::Center);
+             t->SetVAlign(ui::VAlign::Middle);
+             p->AddChild(t);
+             return t;
+         }},
+        {"rich text", [](ui::Component* p) {
+             auto* t = ui::New<ui::RichTextField>();
+             p->AddChild(t);
+             return t;
+         }},
+        {"single-line input with the focus", [](ui::Component* p) {
+             auto* t = ui::New<ui::TextInput>();
+             t->SetSingleLine(true);
+             p->AddChild(t);
+             t->RequestFocus();
+             return t;
+         }},
+        {"multi-line input", [](ui::Component* p) {
+             auto* t = ui::New<ui::TextInput>();
+             t->SetMultiline(true);
+             p->AddChild(t);
+             return t;
+         }},
+    };
+    auto* bg = Box<ui::Graph>(root(), 0, 0, 720, 400);
+    bg->SetFillColor({0, 0, 0, 1});
+    for (auto& c : cases) {
+        ui::TextField* t = c.make(root());
+        t->SetXY(60, 60);
+        t->SetSize(120, 40);
+        t->SetFontSize(28);
+        t->SetColor({1, 1, 1, 1});
+        t->SetText(longText);
+        ASSERT_TRUE(t->overflows()) << c.what;
+        Step(1);
+        Lit n = CountLit(Frame(), 60, 60, 120, 40);
+        EXPECT_EQ(n.outside, 0) << c.what;
+        EXPECT_GT(n.inside, 200) << c.what << ": the text is shown";
+        t->Dispose();
+    }
+}
+
+TEST_F(Text, TextTooTallStartsAtTheTopAndScrollsByDrag) {
+    auto* t = Box<ui::RichTextField>(root(), 100, 100, 300, 120);
+    t->SetFontSize(28);
+    t->SetVAlign(ui::VAlign::Middle);
+    t->SetScroll(ui::TextScroll::Vertical);
+    t->SetText("<a href=\"first\">第一行</a>\n" + Repeat("中间的内容\n", 10) + "<a href=\"last\">最后一行</a>");
+    auto first = [&] { return t->LinkAreas().front().rect.y; };
+    auto last = [&] { return t->LinkAreas().back().rect; };
+    EXPECT_FLOAT_EQ(first(), 0);  // not centred off the top
+    ASSERT_GT(t->maxScrollY(), 200);
+
+    // A drag up shows the end; offsets stay within the text.
+    eng::InputInjector::TouchDown(0, 200, 200);
+    Step(1);
+    for (int y = 180; y >= -400; y -= 40) {
+        eng::InputInjector::TouchMove(0, 200, static_cast<float>(y));
+        Step(1);
+    }
+    eng::InputInjector::TouchUp(0, 200, -400);
+    Step(1);
+    EXPECT_FLOAT_EQ(t->scrollPos().y, t->maxScrollY());
+    eng::Rect r = last();
+    EXPECT_LE(r.y + r.h, 120.5f);
+    EXPECT_GE(r.y, 0);
+    // The link now in view takes a tap; a drag is no tap.
+    std::vector<std::string> got;
+    t->AddListener(ui::Ev::ClickLink, [&](ui::EventContext& e) { got.push_back(*e.DataAs<std::string>()); });
+    Tap(100 + r.x + r.w / 2, 100 + r.y + r.h / 2);
+    EXPECT_EQ(got, std::vector<std::string>{"last"});
+
+    // New text starts at the top again; a field that does not scroll ignores drags.
+    t->SetText(t->text() + " ");
+    EXPECT_FLOAT_EQ(t->scrollPos().y, 0);
+    t->SetScroll(ui::TextScroll::None);
+    eng::InputInjector::TouchDown(0, 200, 200);
+    Step(1);
+    eng::InputInjector::TouchMove(0, 200, 0);
+    Step(1);
+    eng::InputInjector::TouchUp(0, 200, 0);
+    Step(1);
+    EXPECT_FLOAT_EQ(t->scrollPos().y, 0);
+    t->SetScrollPos(0, 1e6f);
+    EXPECT_FLOAT_EQ(t->scrollPos().y, t->maxScrollY());
+}
+
+TEST_F(Text, ShrinkingStopsAtALegibleSizeAndEndsInAnEllipsis) {
+    // A 300x40 single-line label at 28 px; 中 is about one font size wide.
+    struct Case {
+        int chars;
+        int minSize, maxSize;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {5, 28, 28, false},   // fits as it is
+        {12, 21, 25, false},  // shrinks, still whole
+        {37, 20, 20, true},   // would need about 8 px: cut short at 20
+    };
+    for (const Case& c : cases) {
+        auto* t = Box<ui::TextField>(root(), 0, 0, 300, 40);
+        t->SetFontSize(28);
+        t->SetSingleLine(true);
+        t->SetAutoSize(ui::AutoSize::Shrink);
+        std::string text = Repeat("字", c.chars);
+        t->SetText(text);
+        SCOPED_TRACE(c.chars);
+        EXPECT_GE(t->effectiveFontSize(), c.minSize);
+        EXPECT_LE(t->effectiveFontSize(), c.maxSize);
+        EXPECT_EQ(t->truncated(), c.truncated);
+        EXPECT_LE(t->textWidth(), 300);
+        EXPECT_FALSE(t->overflows());
+        std::string line = t->lineText(0);
+        if (c.truncated) {
+            const std::string ell = "\u2026";
+            ASSERT_GT(line.size(), ell.size());
+            EXPECT_EQ(line.substr(line.size() - ell.size()), ell);
+            std::string kept = line.substr(0, line.size() - ell.size());
+            EXPECT_EQ(text.compare(0, kept.size(), kept), 0) << "the start of the text is kept";
+            EXPECT_GE(ui::utf8::Utf16Length(kept), 12u) << "as much as fits at 20 px";
+        } else {
+            EXPECT_EQ(line, text);
+        }
+        t->Dispose();
+    }
+    // Wrapped text keeps the lines that fit and ends the last one in "…";
+    // a format already smaller than the floor keeps its size.
+    auto* w = Box<ui::TextField>(root(), 0, 0, 200, 60);
+    w->SetFontSize(28);
+    w->SetAutoSize(ui::AutoSize::Shrink);
+    w->SetText(Repeat("字", 60));
+    EXPECT_EQ(w->effectiveFontSize(), 20);
+    EXPECT_TRUE(w->truncated());
+    EXPECT_LE(w->textHeight(), 60);
+    EXPECT_EQ(w->lineText(w->lineCount() - 1).substr(w->lineText(w->lineCount() - 1).size() - 3), "\u2026");
+    w->SetFontSize(14);
+    w->SetText(Repeat("字", 200));
+    EXPECT_EQ(w->effectiveFontSize(), 14);
+    EXPECT_TRUE(w->truncated());
 }
 
 TEST_F(Text, RenderedTextIsCachedUntilItChanges) {

@@ -151,3 +151,67 @@ TEST_F(InputTest, ImeCompositionThenChineseCommit) {
 }
 
 }  // namespace
+
+namespace {
+
+using Caret = uitest::KindsTest;
+
+ui::TextInput* MakeInput(ui::Component* parent, bool single, ui::VAlign v) {
+    auto* in = ui::New<ui::TextInput>();
+    in->SetXY(20, 20);
+    in->SetSize(200, 72);
+    in->SetFontSize(28);
+    in->SetSingleLine(single);
+    in->SetVAlign(v);
+    parent->AddChild(in);
+    return in;
+}
+
+TEST_F(Caret, AnEmptyInputsCaretStandsWhereTheFirstLineWill) {
+    for (ui::VAlign v : {ui::VAlign::Top, ui::VAlign::Middle, ui::VAlign::Bottom}) {
+        ui::TextInput* in = MakeInput(root(), true, v);
+        in->RequestFocus();
+        eng::Rect empty = in->CaretRect();
+        in->InsertText("字");
+        eng::Rect one = in->CaretRect();
+        SCOPED_TRACE(static_cast<int>(v));
+        EXPECT_FLOAT_EQ(empty.y, one.y);
+        EXPECT_FLOAT_EQ(empty.h, one.h);
+        EXPECT_GE(empty.h, 28);
+        EXPECT_GE(empty.y, 0);
+        EXPECT_LE(empty.y + empty.h, 72);
+        in->Dispose();
+    }
+}
+
+TEST_F(Caret, TypingPastTheEdgeKeepsTheCaretInView) {
+    struct Case {
+        bool single;
+        std::string typed;
+    } cases[] = {{true, "一段很长的文字一段很长的文字一段很长的文字"},
+                 {false, "第一行\n第二行\n第三行\n第四行\n第五行"}};
+    for (auto& c : cases) {
+        ui::TextInput* in = MakeInput(root(), c.single, ui::VAlign::Middle);
+        in->RequestFocus();
+        eng::InputInjector::Text(c.typed);
+        Step(2);
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(in->overflows());
+        eng::Rect caret = in->CaretRect();
+        EXPECT_GE(caret.x, 0);
+        EXPECT_LE(caret.x + caret.w, 200.5f);
+        EXPECT_GE(caret.y, -0.5f);
+        EXPECT_LE(caret.y + caret.h, 72.5f);
+        EXPECT_GT(c.single ? in->scrollPos().x : in->scrollPos().y, 0);
+        // Editing ends: a single line shows its start again.
+        in->CloseKeyboard();
+        Step(1);
+        if (c.single) {
+            EXPECT_FLOAT_EQ(in->scrollPos().x, 0);
+        }
+        EXPECT_EQ(in->text(), c.typed);
+        in->Dispose();
+    }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // set), with pixel probes that their titles, texts and buttons are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -18,7 +20,10 @@
 #include "ui_bindings/editor/UI_DialogPopup.h"
 #include "ui_bindings/editor/UI_DropdownList.h"
 #include "ui_bindings/editor/UI_IconButton.h"
+#include "ui_bindings/editor/UI_Input.h"
 #include "ui_bindings/editor/UI_InputDialog.h"
+#include "ui_bindings/editor/UI_LongButton.h"
+#include "ui_bindings/editor/UI_NormalSwitch.h"
 #include "ui_bindings/editor/UI_Popup.h"
 #include "ui_bindings/editor/UI_ProgressBar.h"
 #include "ui_bindings/editor/UI_ProgressPopup.h"
@@ -208,6 +213,134 @@ TEST_F(PreviewTest, NumberWidgets) {
     ExpectText(a->m_subBtn, kInk, "minus glyph");
     EXPECT_GE(s->height(), 72);
     EXPECT_GE(a->m_addBtn->height(), 72);
+}
+
+constexpr Rgb kBorder{0xD0, 0xD5, 0xDD}, kPrompt{0xB0, 0xB7, 0xC3}, kPressed{0xFF, 0xE8, 0xD6};
+
+// The bounding box of the pixels near a colour in a local rectangle of o.
+eng::Rect ColourBox(const eng::Image& f, ui::Object* o, Rgb c, int tol = 12) {
+    eng::Vec2 a = o->LocalToGlobal({0, 0});
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(a.y + o->height()); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(a.x + o->width()); ++x) {
+            eng::Color p = f.GetPixel(x, y);
+            if (std::abs(p.R8() - c.r) > tol || std::abs(p.G8() - c.g) > tol || std::abs(p.B8() - c.b) > tol) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (x1 < 0) return {};
+    return {static_cast<float>(x0) - a.x, static_cast<float>(y0) - a.y, static_cast<float>(x1 - x0 + 1),
+            static_cast<float>(y1 - y0 + 1)};
+}
+
+TEST_F(PreviewTest, InputPromptColourAndFocusFrame) {
+    auto* in = Show(EventEditor::UI_Input::CreateInstance(), 40, 200);
+    ASSERT_NE(in, nullptr);
+    in->m_title->SetPrompt("请输入名称");
+    Render("Input");
+    // The prompt in the style's colour, not a grey of its own.
+    EXPECT_GT(Count(in->m_title, kPrompt, 10), 40) << "prompt colour";
+    // A grey frame around the whole input, with round corners.
+    EXPECT_GT(Count(in, {100, 0, 280, 2}, kBorder, 12), 400) << "top edge";
+    EXPECT_EQ(Count(in, {0, 0, 2, 2}, kBorder, 30), 0) << "square corner";
+    EXPECT_EQ(Count(in, kOrange, 20), 0);
+    in->m_title->RequestFocus();
+    Render("Input_focus");
+    EXPECT_GT(Count(in, {100, 0, 280, 2}, kOrange, 12), 400) << "focused top edge";
+    EXPECT_GT(Count(in, {100, 70, 280, 2}, kOrange, 12), 400) << "focused bottom edge";
+    EXPECT_EQ(Count(in, {100, 0, 280, 2}, kBorder, 12), 0);
+    // The caret of the empty input sits across the middle of the box.
+    eng::Rect caret = in->m_title->CaretRect();
+    EXPECT_NEAR(caret.y + caret.h / 2, in->m_title->height() / 2, 2);
+    in->m_title->CloseKeyboard();
+    Render("Input_unfocused");
+    EXPECT_EQ(Count(in, kOrange, 20), 0) << "the focus frame goes with the focus";
+}
+
+TEST_F(PreviewTest, NormalSwitchIsThePillOfTheAtlas) {
+    auto* sw = Show(EventEditor::UI_NormalSwitch::CreateInstance(), 40, 200);
+    ASSERT_NE(sw, nullptr);
+    Render("NormalSwitch_off");
+    eng::Rect off = ColourBox(frame_, sw, kBorder);
+    sw->SetSelected(true);
+    Render("NormalSwitch_on");
+    eng::Rect on = ColourBox(frame_, sw, kOrange);
+    for (const eng::Rect& r : {off, on}) {
+        EXPECT_NEAR(r.w, 80, 2);  // an 80x48 cell: a 40-high pill with round ends
+        EXPECT_NEAR(r.h, 40, 2);
+        EXPECT_NEAR(r.y + r.h / 2, 36, 2);
+    }
+    // The knob: white on the right when on.
+    EXPECT_GT(Count(sw, {60, 28, 16, 16}, kWhite, 10), 200);
+}
+
+TEST_F(PreviewTest, PressedLooks) {
+    // A long row, the row of plain icon buttons and the bar buttons show a
+    // change under a held finger.
+    auto* row = Show(EventEditor::UI_LongButton::CreateInstance(), 0, 100);
+    ASSERT_NE(row, nullptr);
+    row->SetText("设置");
+    Render("LongButton");
+    EXPECT_EQ(Count(row, {300, 20, 100, 40}, kPressed, 6), 0);
+    eng::InputInjector::TouchDown(0, 360, 140);
+    Render("LongButton_down");
+    EXPECT_GT(Count(row, {300, 20, 100, 40}, kPressed, 6), 3000) << "pressed row colour";
+    eng::InputInjector::TouchUp(0, 360, 140);
+    Step(1);
+    row->Dispose();
+
+    ui::Package* pkg = ui::Packages::Get("EventEditor");
+    ASSERT_NE(pkg, nullptr);
+    // Cells painted by code (tiles, colour cells) and the bare touch area have no look of their own.
+    const std::vector<std::string> skip = {"Container1", "Tileset", "mContainer", "TouchArea"};
+    auto* bar = ui::New<ui::Graph>();
+    bar->SetSize(200, 200);
+    bar->SetColor(eng::Color::FromHex("#2D3142"));
+    bar->SetXY(0, 300);
+    ui::Root::Get()->AddChild(bar);
+    for (const auto& item : pkg->items()) {
+        if (item->kind != "button" || item->width != 72 || item->height != 72) continue;
+        if (std::find(skip.begin(), skip.end(), item->name) != skip.end()) continue;
+        ui::Object* b = ui::Packages::CreateObjectFromURL(item->url);
+        ASSERT_NE(b, nullptr) << item->name;
+        b->SetXY(64, 364);
+        ui::Root::Get()->AddChild(b);
+        Step(1);
+        eng::Image up = Frame();
+        eng::InputInjector::TouchDown(0, 100, 400);
+        Step(1);
+        eng::Image down = Frame();
+        eng::InputInjector::TouchUp(0, 100, 400);
+        Step(1);
+        int changed = 0;
+        for (int y = 364; y < 436; ++y)
+            for (int x = 64; x < 136; ++x) changed += !(up.GetPixel(x, y) == down.GetPixel(x, y));
+        // A pressed circle or fill changes most of the button; a slider's grip its ring.
+        EXPECT_GT(changed, 200) << item->name << " has no pressed look";
+        b->Dispose();
+        Step(1);
+    }
+}
+
+TEST_F(PreviewTest, AddSubInputHasOneRoundFrame) {
+    auto* a = Show(EventEditor::UI_AddSubInput::CreateInstance(), 40, 200);
+    ASSERT_NE(a, nullptr);
+    a->Init(0, 100);
+    a->SetValue(7);
+    Render("AddSubInput");
+    // Round outer corners: nothing of a border in the corner pixels.
+    for (eng::Rect corner : {eng::Rect{0, 0, 3, 3}, eng::Rect{297, 0, 3, 3}, eng::Rect{0, 69, 3, 3}, eng::Rect{297, 69, 3, 3}})
+        EXPECT_EQ(Count(a, corner, kBorder, 12), 0) << corner.x << "," << corner.y;
+    // One 2-pixel line along the top, over the buttons too.
+    for (float x : {36.f, 150.f, 264.f}) {
+        int lines = 0;
+        bool in = false;
+        for (int y = 0; y < 20; ++y) {
+            bool b = Count(a, {x, static_cast<float>(y), 1, 1}, kBorder, 12) > 0;
+            lines += b && !in;
+            in = b;
+        }
+        EXPECT_EQ(lines, 1) << "at x " << x;
+    }
 }
 
 TEST_F(PreviewTest, DropdownListAndItsDropdown) {

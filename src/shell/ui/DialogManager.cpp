@@ -1,5 +1,6 @@
 #include "shell/ui/DialogManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -8,6 +9,8 @@
 #include "shell/ui/Browser.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/button.h"
+#include "ui/graph.h"
+#include "ui/stage.h"
 #include "ui/text.h"
 #include "ui/textinput.h"
 #include "ui/utf8.h"
@@ -190,6 +193,12 @@ float DialogManager::MessageHeight(const std::string& message) {
     return static_cast<float>(static_cast<double>(n) / 18.0 * 40.0);
 }
 
+float DialogManager::MaxMessageHeight(float screenHeight) {
+    // The dialog item is 314 high around a message of 130.
+    constexpr float kAroundMessage = 314 - 130;
+    return std::max(130.f, screenHeight - 2 * kDialogMargin - kAroundMessage);
+}
+
 void DialogManager::AddProgress(const std::string& content, float value) {
     if (!processDialog) processDialog = EventEditor::UI_ProgressPopup::CreateInstance();
     EventEditor::UI_ProgressPopup* p = processDialog.get();
@@ -236,8 +245,19 @@ void NormalDialogUIController::OnInit() {
 void NormalDialogUIController::OnEnter() {
     model = TakeInfo<DialogManager::NormalInfo>(data);
     if (model && view && view->m_title) {
-        view->m_title->SetHeight(DialogManager::MessageHeight(model->tittle));
-        view->m_title->SetText(model->tittle);
+        ui::TextField* t = view->m_title;
+        t->SetText(model->tittle);
+        // The dialog grows with its message; past the screen's room the
+        // message scrolls inside its box.
+        t->SetScroll(ui::TextScroll::Vertical);
+        float h = std::max(DialogManager::MessageHeight(model->tittle), std::ceil(t->textHeight()));
+        h = std::min(h, DialogManager::MaxMessageHeight(ui::Root::Get()->height()));
+        float grow = h - t->height();
+        t->SetHeight(h);
+        view->SetHeight(view->height() + grow);
+        if (view->m_n21) view->m_n21->SetHeight(view->m_n21->height() + grow);
+        for (ui::Object* b : {static_cast<ui::Object*>(view->m_confirmBtn), static_cast<ui::Object*>(view->m_cancelBtn)})
+            if (b) b->SetY(b->y() + grow);
     }
     BaseController::OnEnter();
 }

@@ -74,6 +74,10 @@ public:
     // The height of a confirm dialog's message: 130 up to 70 characters
     // (UTF-16 units), else characters / 18 * 40.
     static float MessageHeight(const std::string& message);
+    // The confirm dialog's message never grows past this: with the margins
+    // it keeps the dialog, buttons included, on a screen of this height.
+    static float MaxMessageHeight(float screenHeight);
+    static constexpr float kDialogMargin = 48;
 
     NormalDialogUIController* AddNormal(NormalInfo info);
     InputDialogUIController* AddInput(InputInfo info);

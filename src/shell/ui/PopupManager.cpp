@@ -98,7 +98,7 @@ void PopupManager::DestroyDialog(ui::Object* toast) {
 }
 
 void PopupManager::UpDialog(ui::Object* toast) {
-    if (toast && !toast->disposed()) toast->SetY(toast->y() - toast->height());
+    if (toast && !toast->disposed()) toast->SetY(toast->y() - toast->height() - kGap);
 }
 
 ui::Object* PopupManager::BounceMessage(const std::string& content, eng::Vec3 pos, bool down) {

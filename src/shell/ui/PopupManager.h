@@ -28,7 +28,7 @@ public:
     // Starts a toast's departure: up to 72 % of the root height at 200
     // logical pixels a second while fading out, then disposal.
     void DestroyDialog(ui::Object* toast);
-    // Moves a shown toast up by its own height.
+    // Moves a shown toast up by its own height and the gap between toasts.
     void UpDialog(ui::Object* toast);
     // A floating text at pos of the popup layer (z unused).
     ui::Object* BounceMessage(const std::string& content, eng::Vec3 pos, bool down);
@@ -42,6 +42,7 @@ public:
     static constexpr float kStartLine = 0.81f;
     static constexpr float kEndLine = 0.72f;
     static constexpr float kRiseSpeed = 200.f;
+    static constexpr float kGap = 8.f;
 
 protected:
     void Awake() override;

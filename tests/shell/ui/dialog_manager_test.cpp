@@ -12,6 +12,7 @@
 #include "support/ui_capture.h"
 #include "ui/stage.h"
 #include "ui/textinput.h"
+#include "ui/utf8.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_BBSPopup.h"
 #include "ui_bindings/editor/UI_DialogPopup.h"
@@ -164,6 +165,80 @@ TEST_F(DialogTest, MessageHeightCountsCharacters) {
     PushHost();
     DialogManager::ShowNormal(chinese(90));
     EXPECT_FLOAT_EQ(DialogManager::Inst().normalList[0]->view->m_title->height(), 200);
+}
+
+TEST_F(DialogTest, ConfirmDialogGrowsWithItsMessageThenTheMessageScrolls) {
+    auto chinese = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "字";
+        return s;
+    };
+    PushHost();
+    const float screenH = ui::Root::Get()->height();
+    const float maxMessage = DialogManager::MaxMessageHeight(screenH);
+    struct Case {
+        std::string message;
+        float minTitle, maxTitle;
+        bool scrolls;
+    } cases[] = {
+        {chinese(10), 130, 130, false},
+        {chinese(90), 200, 200, false},  // used to run under the buttons
+        {chinese(90) + "\n\n\n\n\n\n\n\n" + chinese(10), 200, maxMessage, false},
+        {chinese(1200), maxMessage, maxMessage, true},
+    };
+    for (auto& c : cases) {
+        DialogManager::ShowNormal(c.message);
+        NormalDialogUIController* d = DialogManager::Inst().normalList.back().get();
+        Step(40);  // past the enter animation
+        ASSERT_TRUE(d->isRunning());
+        EventEditor::UI_DialogPopup* v = d->view;
+        SCOPED_TRACE(ui::utf8::Utf16Length(c.message));
+        float th = v->m_title->height();
+        EXPECT_GE(th, c.minTitle);
+        EXPECT_LE(th, c.maxTitle);
+        // Message, buttons and card in order, all on the screen.
+        for (ui::Object* b : {static_cast<ui::Object*>(v->m_confirmBtn), static_cast<ui::Object*>(v->m_cancelBtn)}) {
+            EXPECT_FLOAT_EQ(b->y(), v->m_title->y() + th + 40) << "buttons under the message";
+            EXPECT_LE(b->y() + b->height(), v->m_n21->y() + v->m_n21->height());
+            eng::Vec2 top = b->LocalToGlobal({0, 0}), bottom = b->LocalToGlobal({0, b->height()});
+            EXPECT_GE(top.y, 0);
+            EXPECT_LE(bottom.y, screenH);
+        }
+        EXPECT_FLOAT_EQ(v->height(), v->m_n21->y() + v->m_n21->height() + 16);
+        // What does not fit scrolls inside the message's box.
+        EXPECT_EQ(v->m_title->maxScrollY() > 0, c.scrolls);
+        EXPECT_EQ(v->m_title->scroll(), ui::TextScroll::Vertical);
+        Dump("dialog_message_" + std::to_string(ui::utf8::Utf16Length(c.message)));
+        Click(v->m_confirmBtn);
+        Step(2);
+    }
+}
+
+TEST_F(DialogTest, ALongNoticeScrollsInsideTheBoardAndLeavesItsButtonAlone) {
+    PushHost();
+    DialogManager::ShowBbs("公告", "短");
+    Step(40);
+    BBSDialogUIController* d = DialogManager::Inst().bbsDialog.get();
+    ASSERT_TRUE(d && d->isRunning());
+    eng::Image shortFrame = Frame();
+    std::string notice;
+    for (int i = 0; i < 40; ++i) notice += "这是一条很长的公告内容，";
+    DialogManager::ShowBbs("公告", notice + "<a href=\"end\">末尾</a>");
+    Step(40);
+    d = DialogManager::Inst().bbsDialog.get();
+    ASSERT_TRUE(d && d->isRunning());
+    Dump("bbs_long_notice");
+    auto* text = d->view->m_title;
+    EXPECT_GT(text->maxScrollY(), 0);
+    EXPECT_EQ(text->scroll(), ui::TextScroll::Vertical);
+    // The button and the card under the notice's box look as they did.
+    eng::Image longFrame = Frame();
+    eng::Vec2 a = text->LocalToGlobal({0, text->height()});
+    eng::Vec2 b = d->view->LocalToGlobal({d->view->width(), d->view->height()});
+    int changed = 0;
+    for (int y = static_cast<int>(a.y) + 1; y < static_cast<int>(b.y); ++y)
+        for (int x = 0; x < longFrame.width; ++x) changed += !(longFrame.GetPixel(x, y) == shortFrame.GetPixel(x, y));
+    EXPECT_EQ(changed, 0) << "the notice runs under its button";
 }
 
 TEST_F(DialogTest, BackKeyCancelsTheDialogNotTheScreenUnderIt) {

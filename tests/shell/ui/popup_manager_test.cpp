@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
 #include <memory>
 
 #include "engine/log.h"
@@ -8,6 +9,10 @@
 #include "shell/ui/UIRoot.h"
 #include "shell/support/shell_test.h"
 #include "support/ui_capture.h"
+#include "ui/factory.h"
+#include "ui/package.h"
+#include "ui_bindings/editor/EventEditorBinder.h"
+#include "ui_bindings/editor/UI_Popup.h"
 
 namespace {
 
@@ -36,8 +41,9 @@ TEST_F(ToastTest, ToastsWithoutOverlayStackUpwardsAndEachLeavesAfterTwoSeconds) 
     EXPECT_EQ(toasts->texts(), (std::vector<std::string>{"a", "b", "c"}));
     ui::Object *a = toasts->made[0].get(), *b = toasts->made[1].get(), *c = toasts->made[2].get();
     EXPECT_FLOAT_EQ(c->y(), H * 0.81f);
-    EXPECT_FLOAT_EQ(b->y(), c->y() - 80);
-    EXPECT_FLOAT_EQ(a->y(), c->y() - 160);
+    // Each older toast moved up by its height and an 8-pixel gap.
+    EXPECT_FLOAT_EQ(b->y(), c->y() - 88);
+    EXPECT_FLOAT_EQ(a->y(), c->y() - 176);
     EXPECT_FLOAT_EQ(c->x(), 360);
     EXPECT_TRUE(c->pivotAsAnchor());
     EXPECT_FALSE(c->touchable());
@@ -59,6 +65,41 @@ TEST_F(ToastTest, ToastsWithoutOverlayStackUpwardsAndEachLeavesAfterTwoSeconds) 
     EXPECT_FALSE(toasts->made[2]);
     PopupManager::ShowMessage("d", true);
     EXPECT_EQ(PopupManager::Inst()->popupList.size(), 1u);
+}
+
+TEST_F(ToastTest, StackedEditorToastsKeepAGapAndLongMessagesStayInThePill) {
+    ASSERT_NE(ui::Packages::Add("UI/EventEditor"), nullptr);
+    EventEditor::EventEditorBinder::BindAll();
+    PopupManager::SetCompoment([](const std::string& text) -> ui::Object* {
+        auto* pop = EventEditor::UI_Popup::CreateInstance();
+        if (pop && pop->m_title) pop->m_title->SetText(text);
+        return pop;
+    });
+    auto* bg = ui::New<ui::Graph>();
+    bg->SetSize(720, 1280);
+    bg->SetColor(eng::Color::FromHex("#F4F5F7"));
+    Framework2017::UIRoot::Instance()->PopupRoot()->AddChildAt(bg, 0);
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "很长的提示";
+    PopupManager::ShowMessage("已保存", false);
+    PopupManager::ShowMessage(longText, false);
+    Step(1);
+    Dump("toasts_stacked");
+    auto& list = PopupManager::Inst()->popupList;
+    ASSERT_EQ(list.size(), 2u);
+    ui::Object *older = list[0].get(), *newer = list[1].get();
+    ASSERT_TRUE(older && newer);
+    eng::Vec2 olderBottom = older->LocalToGlobal({0, older->height()}), newerTop = newer->LocalToGlobal({0, 0});
+    EXPECT_FLOAT_EQ(newerTop.y - olderBottom.y, PopupManager::kGap);
+    // The rows between the two pills show the screen behind them.
+    eng::Image f = Frame();
+    for (int y = static_cast<int>(std::ceil(olderBottom.y)) + 1; y < static_cast<int>(newerTop.y) - 1; ++y)
+        EXPECT_TRUE(f.GetPixel(360, y) == eng::Color::FromHex("#F4F5F7")) << "row " << y;
+    // The long message is cut short inside the pill.
+    auto* t = dynamic_cast<EventEditor::UI_Popup*>(newer)->m_title;
+    EXPECT_TRUE(t->truncated());
+    EXPECT_GE(t->effectiveFontSize(), ui::TextField::kMinShrinkSize);
+    ui::ObjectFactory::ClearRegistrations();
 }
 
 TEST_F(ToastTest, OverlaySendsTheOlderToastsAwayAtOnce) {
