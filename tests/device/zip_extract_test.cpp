@@ -38,10 +38,11 @@ void MakeZip(const std::string& path, const std::vector<Entry>& entries) {
         if (e.name.back() == '/') zip_source_free(src);
         ASSERT_GE(i, 0) << e.name << ": " << zip_strerror(z);
         if (e.store) zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
-        if (e.symlink)
+        if (e.symlink) {
             ASSERT_EQ(zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
                                                        static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16),
                       0);
+        }
     }
     ASSERT_EQ(zip_close(z), 0);
 }
@@ -148,9 +149,11 @@ TEST(ZipEntryNames, ClassificationTable) {
     for (const NameCase& c : cases) {
         device::ZipEntryName n = device::ClassifyZipEntry(c.raw);
         EXPECT_EQ(n.kind, c.kind) << device::EscapeForLog(c.raw) << " gave " << device::ZipEntryKindName(n.kind);
-        if (n.safe()) EXPECT_EQ(n.path, c.path) << device::EscapeForLog(c.raw);
-        // Whatever is safe can be joined under a folder by the one checked join.
-        if (n.safe()) EXPECT_TRUE(eng::files::SafeJoin("/dest", n.path).has_value()) << n.path;
+        if (n.safe()) {
+            EXPECT_EQ(n.path, c.path) << device::EscapeForLog(c.raw);
+            // Whatever is safe can be joined under a folder by the one checked join.
+            EXPECT_TRUE(eng::files::SafeJoin("/dest", n.path).has_value()) << n.path;
+        }
     }
 }
 
@@ -239,7 +242,7 @@ TEST_F(ZipExtractTest, SymlinkAlreadyInTheDestinationIsNotFollowed) {
     fs::create_directories(dest);
     fs::create_directory_symlink(base + "/outside", dest + "/data");
     fs::create_symlink(base + "/outside/target.txt", dest + "/file.txt");
-    for (const std::string& name : {"data/x.txt", "file.txt"}) {
+    for (std::string name : {"data/x.txt", "file.txt"}) {
         SCOPED_TRACE(name);
         MakeZip(zipPath, {{name, "through the link"}});
         auto r = device::ExtractZip(zipPath, dest);
