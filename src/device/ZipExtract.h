@@ -46,8 +46,8 @@ std::string EscapeForLog(std::string_view name);
 struct ZipLimits {
     uint64_t maxEntries = 100000;          // entries in the central directory
     uint64_t maxTotalBytes = 4ull << 30;   // bytes written by one call (also kept below free space)
-    uint64_t maxRatio = 1000;              // inflated bytes per compressed byte of an entry
-    uint64_t ratioGrace = 1u << 20;        // an entry below this size is never a bomb
+    uint64_t maxRatio = 250;               // inflated bytes per compressed byte of an entry
+    uint64_t ratioGrace = 4u << 20;        // an entry below this size is never a bomb
 };
 
 enum class ZipFailure {

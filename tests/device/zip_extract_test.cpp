@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/ZipExtract.h"
@@ -442,4 +443,25 @@ TEST_F(ZipExtractTest, ReadOneEntry) {
     EXPECT_TRUE(big.bytes.empty());
     EXPECT_NE(big.error.find("larger than 65536"), std::string::npos) << big.error;
     EXPECT_TRUE(device::ReadZipEntry(zipPath, "big.txt", 70000).ok);
+}
+
+// The calls share no state, so worker threads may run several at once.
+TEST_F(ZipExtractTest, ConcurrentExtractionsStayApart) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < 20; ++i) entries.push_back({"assets/data/f" + std::to_string(i) + ".bin", Random(3000, i)});
+    MakeZip(zipPath, entries);
+    std::vector<device::ZipExtractResult> results(6);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t)
+        threads.emplace_back([&, t] {
+            std::string to = dest + std::to_string(t);
+            results[t] = t % 2 ? device::ExtractZip(zipPath, to) : device::ExtractZipFolders(zipPath, to, {"assets/data"});
+        });
+    for (auto& th : threads) th.join();
+    for (size_t t = 0; t < results.size(); ++t) {
+        ASSERT_TRUE(results[t].ok) << results[t].error;
+        EXPECT_EQ(results[t].filesWritten, 20u);
+        std::string file = dest + std::to_string(t) + (t % 2 ? "/assets/data/f7.bin" : "/data/f7.bin");
+        EXPECT_EQ(ReadAll(file), Random(3000, 7));
+    }
 }
