@@ -159,7 +159,7 @@ TEST(ZipEntryNames, ClassificationTable) {
 }
 
 TEST(ZipEntryNames, LogEscapingHidesControlBytes) {
-    EXPECT_EQ(device::EscapeForLog(std::string("a\nb\x1b[2J\0", 9)), "a\\x0ab\\x1b[2J\\x00");
+    EXPECT_EQ(device::EscapeForLog(std::string("a\nb\x1b[2J\0", 8)), "a\\x0ab\\x1b[2J\\x00");
     EXPECT_EQ(device::EscapeForLog("\xe4\xb8\xad.txt"), "\xe4\xb8\xad.txt");
 }
 
