@@ -8,6 +8,7 @@
 #include <string>
 
 #include "options.h"
+#include "script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -23,11 +24,17 @@ int main(int argc, char** argv) {
         std::fputs(app::kUsage, stdout);
         return 0;
     }
+    // The whole script is checked before anything starts.
+    app::Script script;
+    if (!opt.script.empty() && !app::LoadScript(opt.script, script, error)) {
+        std::fprintf(stderr, "quillora: script %s\n", error.c_str());
+        return 2;
+    }
     if (opt.headless) {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     eng::Paths::UseDefaults();
     if (!opt.package.empty()) eng::Paths::SetAssetsRoot("jar:file://" + opt.package + "!/assets");
-    return app::Run(opt);
+    return app::Run(opt, opt.script.empty() ? nullptr : &script);
 }

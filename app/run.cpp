@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "engine/log.h"
 #include "first_screens.h"
 #include "options.h"
+#include "script.h"
 #include "shell/launch/Launch.h"
 #include "shell/ui/ScreenSetResolution.h"
 #include "shell/ui/UIRoot.h"
@@ -40,6 +42,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.frames = n;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--script") {
+            if (!value(out.script)) return false;
         } else if (a == "--package") {
             if (!value(out.package)) return false;
         } else if (a == "--quiet") {
@@ -54,7 +58,74 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     return true;
 }
 
-int Run(const Options& opt) {
+namespace {
+
+void Issue(const ScriptAction& a) {
+    // Design pixels of the current orientation, aimed where touches arrive.
+    eng::Vec2 p = Framework2017::UIRoot::DesignToStage({a.x, a.y});
+    auto button = static_cast<eng::MouseButton>(a.button);
+    // As the window does it: the left button is touch 0 and a mouse button.
+    switch (a.kind) {
+        case ScriptAction::Press:
+            if (button == eng::MouseButton::Left) eng::InputInjector::TouchDown(0, p.x, p.y);
+            eng::InputInjector::MouseButtonDown(button, p.x, p.y);
+            break;
+        case ScriptAction::Move:
+            if (a.touch) eng::InputInjector::TouchMove(0, p.x, p.y);
+            eng::InputInjector::MouseMove(p.x, p.y);
+            break;
+        case ScriptAction::Release:
+            if (button == eng::MouseButton::Left) eng::InputInjector::TouchUp(0, p.x, p.y);
+            eng::InputInjector::MouseButtonUp(button, p.x, p.y);
+            break;
+        case ScriptAction::Wheel: eng::InputInjector::Wheel(p.x, p.y, a.steps); break;
+        case ScriptAction::Key: eng::InputInjector::Key(a.key); break;
+        case ScriptAction::Text: eng::InputInjector::Text(a.text); break;
+        case ScriptAction::Screenshot:
+        case ScriptAction::Quit: break;
+    }
+}
+
+// Plays a script: its input before each frame, its screenshots and quit after
+// it. Frames are exactly 1/30 s; a window is paced to that, a headless run
+// goes as fast as it can. False when a screenshot could not be written.
+bool PlayScript(const Script& script, const Options& opt) {
+    eng::Engine& engine = eng::Engine::Get();
+    const float dt = 1.f / kFramesPerSecond;
+    long long last = script.lastFrame;
+    if (opt.frames >= 0) last = std::min(last, opt.frames);
+    bool ok = true;
+    size_t next = 0;
+    const auto& acts = script.actions;
+    for (long long frame = 1; frame <= last && !engine.quitRequested(); ++frame) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        for (size_t i = next; i < acts.size() && acts[i].frame == frame; ++i)
+            if (!acts[i].afterFrame()) Issue(acts[i]);
+        engine.Step(dt);
+        bool quit = false;
+        for (; next < acts.size() && acts[next].frame == frame; ++next) {
+            const ScriptAction& a = acts[next];
+            if (a.kind == ScriptAction::Screenshot) {
+                if (!engine.backend()->ReadFrame().SavePNG(a.text)) {
+                    eng::Log::Error("script line " + std::to_string(a.line) + ": cannot write " + a.text);
+                    ok = false;
+                }
+            } else if (a.kind == ScriptAction::Quit) {
+                quit = true;
+            }
+        }
+        if (quit) break;
+        if (!opt.headless) {
+            double spent = double(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
+            if (spent < dt) SDL_Delay(static_cast<Uint32>((dt - spent) * 1000));
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+int Run(const Options& opt, const Script* script) {
     eng::Engine& engine = eng::Engine::Get();
     // The program sees a device screen of the design size; a window shows it
     // scaled to fit the desktop.
@@ -83,14 +154,17 @@ int Run(const Options& opt) {
     auto* launch = start->AddComponent<Launch>(settings);
     bool badStart = launch->mode() == Launch::Mode::Quit;
 
-    if (opt.headless) {
+    bool scriptOk = true;
+    if (script) {
+        scriptOk = PlayScript(*script, opt);
+    } else if (opt.headless) {
         long long n = opt.frames < 0 ? 1 : opt.frames;
         for (long long i = 0; i < n && !engine.quitRequested(); ++i) engine.Step(1.f / kFramesPerSecond);
     } else {
         engine.Run(kFramesPerSecond, opt.frames);
     }
 
-    int rc = badStart ? 1 : 0;
+    int rc = badStart || !scriptOk ? 1 : 0;
     if (!opt.screenshot.empty() && !badStart) {
         if (!engine.backend()->ReadFrame().SavePNG(opt.screenshot)) {
             eng::Log::Error("cannot write " + opt.screenshot);

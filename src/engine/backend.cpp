@@ -156,61 +156,94 @@ void Backend::WindowToStage(float wx, float wy, float& sx, float& sy) const {
 
 void Backend::PumpEvents(Input& input, bool& quit) {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        float sx, sy;
-        switch (ev.type) {
-            case SDL_QUIT: quit = true; break;
-            case SDL_WINDOWEVENT:
-                // Minimising is the desktop's way of sending the program to the background.
-                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
-                    minimised_ = true;
-                    pauseChange_ = 1;
-                } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                           minimised_) {
-                    minimised_ = false;
-                    pauseChange_ = 0;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.button == SDL_BUTTON_LEFT) {
-                    WindowToStage(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), sx, sy);
-                    input.QueueTouch(0, TouchPhase::Began, sx, sy);
-                }
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.button == SDL_BUTTON_LEFT) {
-                    WindowToStage(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), sx, sy);
-                    input.QueueTouch(0, TouchPhase::Ended, sx, sy);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (ev.motion.state & SDL_BUTTON_LMASK) {
-                    WindowToStage(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), sx, sy);
-                    input.QueueTouch(0, TouchPhase::Moved, sx, sy);
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                int ww = screenW_, wh = screenH_;
-                if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-                WindowToStage(ev.tfinger.x * ww, ev.tfinger.y * wh, sx, sy);
-                // Finger ids start after the mouse's 0.
-                int id = 1 + static_cast<int>(ev.tfinger.fingerId & 0xffff);
-                TouchPhase ph = ev.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                : ev.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
-                input.QueueTouch(id, ph, sx, sy);
-                break;
+    while (SDL_PollEvent(&ev)) HandleEvent(ev, input, quit);
+}
+
+namespace {
+bool ButtonOf(Uint8 sdl, MouseButton& out) {
+    switch (sdl) {
+        case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
+        case SDL_BUTTON_MIDDLE: out = MouseButton::Middle; return true;
+        case SDL_BUTTON_RIGHT: out = MouseButton::Right; return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+void Backend::HandleEvent(const SDL_Event& ev, Input& input, bool& quit) {
+    float sx, sy;
+    MouseButton button;
+    switch (ev.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_WINDOWEVENT:
+            // Minimising is the desktop's way of sending the program to the background.
+            if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                minimised_ = true;
+                pauseChange_ = 1;
+            } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                       minimised_) {
+                minimised_ = false;
+                pauseChange_ = 0;
             }
-            case SDL_KEYDOWN:
-                if (!ev.key.repeat) input.QueueKey(ev.key.keysym.sym, true);
-                break;
-            case SDL_KEYUP: input.QueueKey(ev.key.keysym.sym, false); break;
-            case SDL_TEXTINPUT: input.QueueText({TextEvent::Commit, ev.text.text, 0}); break;
-            case SDL_TEXTEDITING: input.QueueText({TextEvent::Composition, ev.edit.text, ev.edit.start}); break;
-            default: break;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (!ButtonOf(ev.button.button, button)) break;
+            bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            WindowToStage(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), sx, sy);
+            pointerX_ = sx;
+            pointerY_ = sy;
+            // The left button is the finger of touch 0 as well.
+            if (button == MouseButton::Left) input.QueueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, sx, sy);
+            input.QueueMouseButton(button, down, sx, sy);
+            break;
         }
+        case SDL_MOUSEMOTION:
+            WindowToStage(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), sx, sy);
+            pointerX_ = sx;
+            pointerY_ = sy;
+            if (ev.motion.state & SDL_BUTTON_LMASK) input.QueueTouch(0, TouchPhase::Moved, sx, sy);
+            input.QueueMouseMove(sx, sy);
+            break;
+        case SDL_MOUSEWHEEL: {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+            // A touchpad scrolls in fractions of a notch.
+            float steps = ev.wheel.preciseY;
+#else
+            float steps = static_cast<float>(ev.wheel.y);
+#endif
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps == 0) break;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            WindowToStage(static_cast<float>(ev.wheel.mouseX), static_cast<float>(ev.wheel.mouseY), sx, sy);
+#else
+            sx = pointerX_;
+            sy = pointerY_;
+#endif
+            input.QueueWheel(sx, sy, steps);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            int ww = screenW_, wh = screenH_;
+            if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+            WindowToStage(ev.tfinger.x * ww, ev.tfinger.y * wh, sx, sy);
+            // Finger ids start after the mouse's 0.
+            int id = 1 + static_cast<int>(ev.tfinger.fingerId & 0xffff);
+            TouchPhase ph = ev.type == SDL_FINGERDOWN ? TouchPhase::Began
+                            : ev.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                      : TouchPhase::Moved;
+            input.QueueTouch(id, ph, sx, sy);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (!ev.key.repeat) input.QueueKey(ev.key.keysym.sym, true);
+            break;
+        case SDL_KEYUP: input.QueueKey(ev.key.keysym.sym, false); break;
+        case SDL_TEXTINPUT: input.QueueText({TextEvent::Commit, ev.text.text, 0}); break;
+        case SDL_TEXTEDITING: input.QueueText({TextEvent::Composition, ev.edit.text, ev.edit.start}); break;
+        default: break;
     }
 }
 

@@ -13,6 +13,7 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Texture;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace eng {
 
@@ -56,6 +57,8 @@ public:
 
     // Window events into input; sets quit when the window is closed.
     void PumpEvents(Input& input, bool& quit);
+    // One window event into input (what PumpEvents does with each).
+    void HandleEvent(const SDL_Event& ev, Input& input, bool& quit);
     // A pause (window minimised) or resume (restored) seen since the last call:
     // 1 paused, 0 resumed, -1 nothing.
     int TakePauseChange();
@@ -75,6 +78,7 @@ private:
     float dpi_ = 160;
     uint64_t gen_ = 0;
     int pauseChange_ = -1;
+    float pointerX_ = 0, pointerY_ = 0;  // last known pointer, stage pixels
     bool minimised_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 
@@ -44,6 +45,51 @@ void Input::QueueText(TextEvent ev) {
     queue_.push_back(std::move(r));
 }
 
+void Input::QueueWheel(float x, float y, float steps) {
+    Raw r;
+    r.kind = Raw::WheelEv;
+    r.x = x;
+    r.y = y;
+    r.steps = steps;
+    queue_.push_back(std::move(r));
+}
+
+void Input::QueueMouseButton(MouseButton b, bool down, float x, float y) {
+    Raw r;
+    r.kind = Raw::ButtonEv;
+    r.id = Index(b);
+    r.down = down;
+    r.x = x;
+    r.y = y;
+    queue_.push_back(std::move(r));
+}
+
+void Input::QueueMouseMove(float x, float y) {
+    Raw r;
+    r.kind = Raw::MouseMoveEv;
+    r.x = x;
+    r.y = y;
+    queue_.push_back(std::move(r));
+}
+
+float Input::wheelSteps() const {
+    float n = 0;
+    for (auto& w : wheel_) n += w.steps;
+    return n;
+}
+
+float Input::PinchStep() const {
+    float n = wheelSteps();
+    return n == 0 ? 1.f : std::pow(kWheelZoomStep, n);
+}
+
+void Input::MoveMouse(float x, float y) {
+    mouseDx_ += x - mouseX_;
+    mouseDy_ += y - mouseY_;
+    mouseX_ = x;
+    mouseY_ = y;
+}
+
 void Input::BeginFrame() {
     // Ended touches are gone; the rest hold still until they move.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -58,6 +104,9 @@ void Input::BeginFrame() {
     down_.clear();
     up_.clear();
     text_.clear();
+    wheel_.clear();
+    for (int i = 0; i < 3; ++i) buttonsDown_[i] = buttonsUp_[i] = false;
+    mouseDx_ = mouseDy_ = 0;
 
     // A key released in the same frame it went down still counts as down
     // this frame; its release is applied on the next one.
@@ -71,6 +120,7 @@ void Input::BeginFrame() {
         }
         switch (r.kind) {
             case Raw::TouchEv: {
+                if (r.id == 0) MoveMouse(r.x, r.y);
                 Touch* t = nullptr;
                 for (auto& x : touches_)
                     if (x.id == r.id) t = &x;
@@ -117,6 +167,25 @@ void Input::BeginFrame() {
                 }
                 break;
             case Raw::TextEv: text_.push_back(std::move(r.text)); break;
+            case Raw::WheelEv:
+                MoveMouse(r.x, r.y);
+                wheel_.push_back({r.x, r.y, r.steps});
+                break;
+            case Raw::ButtonEv:
+                // Like a key: a click inside one frame is down now, up next frame.
+                if (!r.down && buttonsDown_[r.id]) {
+                    later.push_back(std::move(r));
+                    break;
+                }
+                MoveMouse(r.x, r.y);
+                if (r.down) {
+                    buttonsDown_[r.id] = buttonsHeld_[r.id] = true;
+                } else if (buttonsHeld_[r.id]) {
+                    buttonsUp_[r.id] = true;
+                    buttonsHeld_[r.id] = false;
+                }
+                break;
+            case Raw::MouseMoveEv: MoveMouse(r.x, r.y); break;
         }
     }
     queue_ = std::move(later);
@@ -129,6 +198,9 @@ void Input::Clear() {
     up_.clear();
     held_.clear();
     text_.clear();
+    wheel_.clear();
+    for (int i = 0; i < 3; ++i) buttonsHeld_[i] = buttonsDown_[i] = buttonsUp_[i] = false;
+    mouseX_ = mouseY_ = mouseDx_ = mouseDy_ = 0;
 }
 
 void InputInjector::TouchDown(int id, float x, float y) { Engine::Get().input().QueueTouch(id, TouchPhase::Began, x, y); }
@@ -146,5 +218,14 @@ void InputInjector::Text(const std::string& utf8) {
 void InputInjector::Composition(const std::string& utf8, int cursor) {
     Engine::Get().input().QueueText({TextEvent::Composition, utf8, cursor});
 }
+
+void InputInjector::Wheel(float x, float y, float steps) { Engine::Get().input().QueueWheel(x, y, steps); }
+void InputInjector::MouseButtonDown(MouseButton b, float x, float y) {
+    Engine::Get().input().QueueMouseButton(b, true, x, y);
+}
+void InputInjector::MouseButtonUp(MouseButton b, float x, float y) {
+    Engine::Get().input().QueueMouseButton(b, false, x, y);
+}
+void InputInjector::MouseMove(float x, float y) { Engine::Get().input().QueueMouseMove(x, y); }
 
 }  // namespace eng

@@ -35,6 +35,8 @@ inline constexpr const char* Changed = "onChanged";
 inline constexpr const char* ClickLink = "onClickLink";
 inline constexpr const char* AddedToStage = "onAddedToStage";
 inline constexpr const char* RemovedFromStage = "onRemovedFromStage";
+// The mouse wheel over an object; data: float steps, positive away from the user.
+inline constexpr const char* MouseWheel = "onMouseWheel";
 }  // namespace Ev
 
 struct EventContext {

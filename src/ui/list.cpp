@@ -440,6 +440,27 @@ eng::Vec2 List::ContentToGlobal(eng::Vec2 p) const { return LocalToGlobal({p.x -
 
 // ---- touches
 
+bool ScrollPane::OnWheel(float steps, float step) {
+    // A finger dragging the content keeps it; a list fixed in place stays.
+    if (!touchEffect || isDragged() || steps == 0 || !(step > 0)) return false;
+    float ox = posX_, oy = posY_;
+    if (vertical)
+        SetPosY(posY_ - steps * step);
+    else
+        SetPosX(posX_ - steps * step);
+    return ox != posX_ || oy != posY_;
+}
+
+void List::OnMouseWheelInternal(EventContext& e) {
+    const float* steps = e.DataAs<float>();
+    if (!steps) return;
+    bool vertical = scroll_.vertical;
+    eng::Vec2 rs = rowSize();
+    float step = (vertical ? rs.y : rs.x) + gap_;
+    step = std::min(step, vertical ? scroll_.viewHeight() : scroll_.viewWidth());
+    if (scroll_.OnWheel(*steps, step)) e.StopPropagation();
+}
+
 void List::OnTouchBeginInternal(EventContext& e) { scroll_.OnTouchBegin(e); }
 void List::OnTouchMoveInternal(EventContext& e) { scroll_.OnTouchMove(e); }
 void List::OnTouchEndInternal(EventContext& e) { scroll_.OnTouchEnd(e); }

@@ -15,8 +15,12 @@
 // the pool and rendered, rows scrolling out go back to the pool.
 //
 // Events on the list: "onClickItem" (data: Object* of the tapped row) and
-// "onScroll" whenever the offset changes (by touch or by code; the context
-// carries the dragging touch, if any); "onScrollEnd" when a drag ends.
+// "onScroll" whenever the offset changes (by touch, wheel or code; the
+// context carries the dragging touch, if any); "onScrollEnd" when a drag ends.
+//
+// The mouse wheel over a list scrolls it along its axis by one row (row size
+// plus gap, at most the view) per step. A list that cannot move further that
+// way leaves the turn to the list around it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +73,9 @@ public:
     void OnTouchBegin(EventContext& e);
     void OnTouchMove(EventContext& e);
     void OnTouchEnd(EventContext& e);
+    // Scrolls by `steps` (positive towards the start) of `step` pixels;
+    // false when nothing moved.
+    bool OnWheel(float steps, float step);
 
 private:
     void Changed(float oldX, float oldY, const EventContext* touch);
@@ -152,6 +159,7 @@ public:
     void OnTouchMoveInternal(EventContext& e) override;
     void OnTouchEndInternal(EventContext& e) override;
     void OnClickInternal(EventContext& e) override;
+    void OnMouseWheelInternal(EventContext& e) override;
     bool HitsOwnArea() const override { return true; }
     void Draw(const DrawState& s) override;
     // The scroll pane moved: re-place rows, bring virtual rows in and out.

@@ -187,6 +187,7 @@ public:
     virtual void OnTouchMoveInternal(EventContext&) {}
     virtual void OnTouchEndInternal(EventContext&) {}
     virtual void OnClickInternal(EventContext&) {}
+    virtual void OnMouseWheelInternal(EventContext&) {}
 
     // Fires added/removed notifications for the subtree when its stage
     // membership changed.

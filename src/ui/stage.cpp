@@ -358,6 +358,28 @@ void Stage::Dispatch() {
             case eng::TouchPhase::Stationary: break;
         }
     }
+    std::vector<eng::WheelEvent> wheel = eng::Engine::Get().input().wheelEvents();
+    for (const eng::WheelEvent& w : wheel) Wheel(w);
+}
+
+void Stage::Wheel(const eng::WheelEvent& w) {
+    // To the object under the pointer, bubbling up until one takes it; then
+    // to the stage's own listeners wherever it landed.
+    Object* hit = HitTest({w.x, w.y});
+    std::vector<Handle<Object>> chain;
+    for (Object* o = hit; o && o != root_; o = o->parent()) chain.emplace_back(o);
+    EventContext ctx;
+    ctx.x = w.x;
+    ctx.y = w.y;
+    ctx.initiator = hit;
+    ctx.data = w.steps;
+    Bubble(Ev::MouseWheel, chain, ctx, &Object::OnMouseWheelInternal);
+    EventContext sc;
+    sc.x = w.x;
+    sc.y = w.y;
+    sc.initiator = hit;
+    sc.data = w.steps;
+    DispatchEvent(Ev::MouseWheel, sc);
 }
 
 void Stage::Draw() {

@@ -6,7 +6,9 @@
 // object, timer, tween and package.
 //
 // Stage events (on Stage::Get()): "onTouchBegin", "onTouchMove",
-// "onTouchEnd" for every touch wherever it lands; AddOnce gives a one-shot.
+// "onTouchEnd" for every touch and "onMouseWheel" for every wheel turn,
+// wherever it lands; AddOnce gives a one-shot. A wheel turn goes first to
+// the object under the pointer and bubbles up until a handler stops it.
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -107,6 +109,7 @@ private:
     void Began(const eng::Touch& t);
     void Moved(const eng::Touch& t);
     void Ended(const eng::Touch& t);
+    void Wheel(const eng::WheelEvent& w);
     void Bubble(const char* type, std::vector<Handle<Object>> chain, EventContext& ctx,
                 void (Object::*internal)(EventContext&));
 

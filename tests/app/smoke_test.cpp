@@ -111,8 +111,13 @@ TEST(App, RealWindowUnderXvfbOpensAndClosesCleanly) {
     // loads the X and GL libraries itself and unloads them at its end, so
     // what they keep for the process cannot be told apart from a leak any
     // more: leaks are checked by the headless runs, not by this one.
-    std::string inner = std::string(QUILLORA_BINARY) + " --quiet --screenshot " + png +
-                        " & pid=$!; sleep 2; kill -TERM $pid; wait $pid";
+    // A busy machine may take longer than any fixed wait to show the first
+    // screen: wait (up to 30 s) for its page to start, then a little more
+    // for it to be drawn.
+    std::string log = tmp / "window.log";
+    std::string inner = std::string(QUILLORA_BINARY) + " --screenshot " + png + " 2>" + log +
+                        " & pid=$!; i=0; while ! grep -q \"page start\" " + log +
+                        " && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done; sleep 1; kill -TERM $pid; wait $pid";
     std::string cmd = std::string("env -u SDL_VIDEODRIVER LSAN_OPTIONS=detect_leaks=0 QUILLORA_HOME=") + tmp.path() +
                       " xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

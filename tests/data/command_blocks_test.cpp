@@ -1,39 +1,14 @@
 // Block queries on flat lists, written as compact strings: a letter per row
-// and its depth (D branch, O choice, E else/choice row, J end row, A add row,
-// M move, I step, K jump step, S shop, G goods row, T text).
+// and its depth (the letters of support/commands_builder.h).
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 #include "data/commands/command_blocks.h"
 #include "data/commands/commands.h"
+#include "support/commands_builder.h"
 
 namespace {
 
-CommandVec List(const std::string& shape) {
-    CommandVec out;
-    std::istringstream in(shape);
-    std::string tok;
-    while (in >> tok) {
-        CommandPtr row;
-        switch (tok[0]) {
-            case 'D': row = MakeCommand<DecideModel>(); break;
-            case 'O': row = MakeCommand<OptionModel>(); break;
-            case 'E': row = MakeCommand<ElseModel>(); break;
-            case 'J': row = MakeCommand<JudgeEndModel>(); break;
-            case 'A': row = MakeCommand<AddModel>(); break;
-            case 'M': row = MakeCommand<MoveModel>(); break;
-            case 'I': row = MakeCommand<MoveItemModel>(); break;
-            case 'K': row = MakeCommand<JumpItemModel>(); break;
-            case 'S': row = MakeCommand<ShopModel>(); break;
-            case 'G': row = MakeCommand<ShopItemModel>(); break;
-            default: row = MakeCommand<DialogModel>(); break;
-        }
-        row->layer = std::stoi(tok.substr(1));
-        out.push_back(std::move(row));
-    }
-    return out;
-}
+CommandVec List(const std::string& shape) { return qtest::Commands(shape); }
 
 struct BlockCase {
     const char* shape;
@@ -74,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"D1 T2 A2 T0 A0", 0, false, 1, 2},
                       BlockCase{"D0 T1 A1", 0, false, 1, 2},
                       BlockCase{"D0", 0, false, -1, -1},
-                      BlockCase{"M0 I1 K1 T0 A0", 0, true, 1, 2},
-                      BlockCase{"M0 I1 K1", 0, true, 1, 2},  // steps run to the end
+                      BlockCase{"M0 S1 U1 T0 A0", 0, true, 1, 2},
+                      BlockCase{"M0 S1 U1", 0, true, 1, 2},  // steps run to the end
                       BlockCase{"M0 A0", 0, false, -1, -1},
-                      BlockCase{"S0 G1 G1 G1", 0, true, 1, 3},
-                      BlockCase{"S0 T0", 0, false, -1, -1}));
+                      BlockCase{"H0 G1 G1 G1", 0, true, 1, 3},
+                      BlockCase{"H0 T0", 0, false, -1, -1}));
 
 struct EndCase {
     const char* shape;
@@ -92,8 +67,8 @@ TEST(CommandBlocks, GetEndPosWidensToWholeBlocks) {
         {"D0 T1 T1 A1 J0 A0", 1, 2, 3},             // stops before the body's add row
         {"D0 T1 T1 A1 J0 A0", 1, 9, 3},
         {"T1 T1 T0 A0", 0, 3, 2},                   // never leaves the starting depth
-        {"M0 I1 I1 T0 A0", 0, 0, 3},
-        {"M0 I1 I1", 0, 0, 3},                      // steps to the end of the list
+        {"M0 S1 S1 T0 A0", 0, 0, 3},
+        {"M0 S1 S1", 0, 0, 3},                      // steps to the end of the list
         {"D0 A1 E0 A1 A0", 0, 0, 4},                // a branch without its end row
         {"O1 E1 T2 A2 T0 A0", 0, 0, 4},
         {"T0 A0", 5, 7, 2},                         // outside the list

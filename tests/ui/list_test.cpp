@@ -223,4 +223,75 @@ TEST_F(ListTest, RowLayoutAndRecycledRows) {
     EXPECT_EQ(rendered, (std::vector<int>{0, 1, 2, 3, 0, 0, 1, 2}));
 }
 
+// A desktop user scrolls a list with the wheel: one row a step, towards the
+// start for a turn away from the user, kept within the content.
+TEST_F(ListTest, TheWheelOverAListScrollsItByRows) {
+    list_->SetNumItems(1000);
+    int* scrolls = Count(list_, ui::Ev::Scroll);
+    int* atScreen = Count(screen_, ui::Ev::MouseWheel);
+    int* atStage = Count(&ui::Stage::Get(), ui::Ev::MouseWheel);
+    struct Turn {
+        float steps;
+        float posY;  // after the turn
+        bool passedOn;  // the screen under the list saw the turn
+    };
+    const Turn turns[] = {
+        {-3, 120, false},   // three rows of 40 down
+        {1, 80, false},     // one back up
+        {2, 0, false},      // clamped at the top
+        {1, 0, true},       // nothing left to scroll: the turn goes on to the screen
+        {-2000, 39600, false},  // clamped at the end
+        {-1, 39600, true},
+    };
+    int screenSeen = 0, scrolled = 0;
+    for (const auto& t : turns) {
+        SCOPED_TRACE(testing::Message() << "steps " << t.steps);
+        float before = list_->scrollPane()->posY();
+        eng::InputInjector::Wheel(360, 300, t.steps);
+        Step();
+        EXPECT_FLOAT_EQ(list_->scrollPane()->posY(), t.posY);
+        if (t.passedOn) ++screenSeen;
+        if (t.posY != before) ++scrolled;
+        EXPECT_EQ(*atScreen, screenSeen);
+        EXPECT_EQ(*scrolls, scrolled);
+    }
+    EXPECT_EQ(*atStage, 6);  // the stage hears every turn
+    EXPECT_EQ(DrawnIndices(), Range(990, 999));
+
+    // A turn beside the list leaves it alone.
+    eng::InputInjector::Wheel(360, 50, 5);
+    Step();
+    EXPECT_FLOAT_EQ(list_->scrollPane()->posY(), 39600);
+    // So does a turn while a finger drags the content.
+    eng::InputInjector::TouchDown(0, 360, 300);
+    Step();
+    eng::InputInjector::TouchMove(0, 360, 350);
+    Step();
+    ASSERT_TRUE(list_->scrollPane()->isDragged());
+    float dragged = list_->scrollPane()->posY();
+    eng::InputInjector::Wheel(360, 300, -1);
+    Step();
+    EXPECT_FLOAT_EQ(list_->scrollPane()->posY(), dragged);
+    eng::InputInjector::TouchUp(0, 360, 350);
+    Step();
+}
+
+TEST_F(ListTest, TheWheelScrollsARowListSidewaysByARowAndItsGap) {
+    auto* tabs = screen_->GetChild<ui::List>("tabs");
+    ASSERT_NE(tabs, nullptr);
+    tabs->SetNumItems(4);  // 430 wide in a view of 250
+    eng::InputInjector::Wheel(50, 830, -1);
+    Step();
+    EXPECT_FLOAT_EQ(tabs->scrollPane()->posX(), 110);
+    eng::InputInjector::Wheel(50, 830, -1);
+    Step();
+    EXPECT_FLOAT_EQ(tabs->scrollPane()->posX(), 180);
+    EXPECT_FLOAT_EQ(tabs->scrollPane()->posY(), 0);
+    // A list that is not scrolled by hand is not scrolled by the wheel either.
+    tabs->scrollPane()->touchEffect = false;
+    eng::InputInjector::Wheel(50, 830, 1);
+    Step();
+    EXPECT_FLOAT_EQ(tabs->scrollPane()->posX(), 180);
+}
+
 }  // namespace

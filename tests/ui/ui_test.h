@@ -5,6 +5,7 @@
 
 #include "engine/input.h"
 #include "support/harness.h"
+#include "support/input_helpers.h"
 #include "ui/ui.h"
 
 namespace uitest {
@@ -24,12 +25,7 @@ public:
 
     ui::Root* root() { return ui::Root::Get(); }
     // Press and release at one point, one frame each.
-    void Tap(float x, float y, int id = 0) {
-        eng::InputInjector::TouchDown(id, x, y);
-        Step(1);
-        eng::InputInjector::TouchUp(id, x, y);
-        Step(1);
-    }
+    void Tap(float x, float y, int id = 0) { qtest::Tap(x, y, id); }
     ui::Package* AddFixture(const std::string& name = "Fixture") {
         return ui::Packages::Add(qtest::FixturePath("ui/" + name));
     }

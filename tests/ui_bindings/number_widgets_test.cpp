@@ -8,6 +8,7 @@
 
 #include "bindings_test.h"
 #include "engine/input.h"
+#include "support/input_helpers.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_AddSubInput.h"
 #include "ui_bindings/editor/UI_IconButton.h"
@@ -44,22 +45,10 @@ public:
     }
     // A point on the widget's text, in stage pixels.
     static eng::Vec2 On(ui::Object* o) { return o->LocalToGlobal({o->width() / 2, o->height() / 2}); }
-    void Down(eng::Vec2 p) {
-        InputInjector::TouchDown(0, p.x, p.y);
-        Step(1);
-    }
-    void Move(eng::Vec2 p) {
-        InputInjector::TouchMove(0, p.x, p.y);
-        Step(1);
-    }
-    void Up(eng::Vec2 p) {
-        InputInjector::TouchUp(0, p.x, p.y);
-        Step(1);
-    }
-    void Tap(eng::Vec2 p) {
-        Down(p);
-        Up(p);
-    }
+    void Down(eng::Vec2 p) { qtest::TouchDown(p); }
+    void Move(eng::Vec2 p) { qtest::TouchMove(p); }
+    void Up(eng::Vec2 p) { qtest::TouchUp(p); }
+    void Tap(eng::Vec2 p) { qtest::Tap(p); }
     // Starts a drag (the first move past the threshold changes nothing) and
     // then moves `dx` more pixels in steps of `step`.
     void Drag(UI_SliderInput* s, float dx, float step, bool release = true) {
@@ -74,10 +63,7 @@ public:
         }
         if (release) Up(p);
     }
-    void Press(int key) {
-        InputInjector::Key(key);
-        Step(2);
-    }
+    void Press(int key) { qtest::PressKey(key); }
     // Types into the focused input the way a user does: clears it with
     // Backspace, types the text and ends with Return (single line: the focus
     // leaves the text).

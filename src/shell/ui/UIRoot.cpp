@@ -44,6 +44,12 @@ eng::Vec2 UIRoot::LeftTopFor(float viewWidth, float viewHeight) {
     return {static_cast<float>((1280.0 * w / h - 720.0) * 0.5), 0};
 }
 
+eng::Vec2 UIRoot::DesignToStage(eng::Vec2 design) {
+    eng::Vec2 p{design.x + lefttop.x, design.y + lefttop.y};
+    if (!ui::Stage::Exists() || !ui::Stage::Get().root()) return p;
+    return ui::Stage::Get().root()->LocalToGlobal(p);
+}
+
 ui::Component* UIRoot::RootView() {
     if (!mRootView) {
         ui::Root* root = ui::Root::Get();

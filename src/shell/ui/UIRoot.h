@@ -33,6 +33,9 @@ public:
 
     // The letterbox offset of the design in a view of that logical size.
     static eng::Vec2 LeftTopFor(float viewWidth, float viewHeight);
+    // A point of the design, as screens place their views (at lefttop), in
+    // stage pixels, where touches arrive: scripted input aims with it.
+    static eng::Vec2 DesignToStage(eng::Vec2 design);
 
     static constexpr int kNormalOrder = 0;
     static constexpr int kFixedOrder = 500;

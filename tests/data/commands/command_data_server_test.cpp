@@ -2,64 +2,20 @@
 // clipboard, and lists whose blocks are damaged.
 //
 // Lists are written as shapes: one letter per row and its depth, e.g.
-// "D0 A1 E0 A1 J0 A0". D branch, O choice, E separator, J end, A add row,
-// M move, S step, U jump step, H shop, G goods row, T text, V variable.
+// "D0 A1 E0 A1 J0 A0" (the letters of support/commands_builder.h).
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 
 #include "data/commands/command_data_server.h"
 #include "data/store/single_data.h"
+#include "support/commands_builder.h"
 
 namespace {
 
-const std::map<char, std::string_view> kLetters = {
-    {'D', DecideModel::kTypeName},   {'O', OptionModel::kTypeName},   {'E', ElseModel::kTypeName},
-    {'J', JudgeEndModel::kTypeName}, {'A', AddModel::kTypeName},      {'M', MoveModel::kTypeName},
-    {'S', MoveItemModel::kTypeName}, {'U', JumpItemModel::kTypeName}, {'H', ShopModel::kTypeName},
-    {'G', ShopItemModel::kTypeName}, {'T', DialogModel::kTypeName},   {'V', VariableModel::kTypeName},
-};
+using qtest::Shape;
 
-CommandPtr Make(char letter, int depth) {
-    CommandPtr row;
-    switch (letter) {
-        case 'D': row = MakeCommand<DecideModel>(); break;
-        case 'O': row = MakeCommand<OptionModel>(); break;
-        case 'E': row = MakeCommand<ElseModel>(); break;
-        case 'J': row = MakeCommand<JudgeEndModel>(); break;
-        case 'A': row = MakeCommand<AddModel>(); break;
-        case 'M': row = MakeCommand<MoveModel>(); break;
-        case 'S': row = MakeCommand<MoveItemModel>(); break;
-        case 'U': row = MakeCommand<JumpItemModel>(); break;
-        case 'H': row = MakeCommand<ShopModel>(); break;
-        case 'G': row = MakeCommand<ShopItemModel>(0, 0, -1); break;
-        case 'T': row = MakeCommand<DialogModel>(); break;
-        default: row = MakeCommand<VariableModel>(); break;
-    }
-    row->layer = depth;
-    return row;
-}
-
-std::shared_ptr<CommandVec> List(const std::string& shape) {
-    auto list = std::make_shared<CommandVec>();
-    std::istringstream in(shape);
-    std::string tok;
-    while (in >> tok) list->push_back(Make(tok[0], std::stoi(tok.substr(1))));
-    return list;
-}
-
-std::string Shape(const CommandVec& list) {
-    std::string s;
-    for (const auto& row : list) {
-        char letter = '?';
-        for (const auto& [l, t] : kLetters)
-            if (t == row->TypeName()) letter = l;
-        if (!s.empty()) s += ' ';
-        s += letter + std::to_string(row->layer);
-    }
-    return s;
-}
+CommandPtr Make(char letter, int depth) { return qtest::CommandRow(letter, depth); }
+std::shared_ptr<CommandVec> List(const std::string& shape) { return qtest::SharedCommands(shape); }
 
 class CommandListTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "shell/ui/BaseController.h"
 #include "shell/ui/SystemInfoExtension.h"
 #include "support/harness.h"
+#include "support/input_helpers.h"
 #include "ui/ui.h"
 
 namespace shelltest {
@@ -63,16 +64,8 @@ public:
         SystemInfoExtension::SetMetricsSource(nullptr);
         qtest::EngineTest::TearDown();
     }
-    void Tap(float x, float y, int id = 0) {
-        eng::InputInjector::TouchDown(id, x, y);
-        Step(1);
-        eng::InputInjector::TouchUp(id, x, y);
-        Step(1);
-    }
-    void BackKey() {
-        eng::InputInjector::Key(eng::kBackKey);
-        Step(1);
-    }
+    void Tap(float x, float y, int id = 0) { qtest::Tap(x, y, id); }
+    void BackKey() { qtest::BackKey(); }
 
     RecordingStatistics* stats = nullptr;
     int sounds = 0;

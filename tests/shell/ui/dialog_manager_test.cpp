@@ -8,6 +8,8 @@
 #include "shell/support/shell_test.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/UIRoot.h"
+#include "support/input_helpers.h"
+#include "support/ui_capture.h"
 #include "ui/stage.h"
 #include "ui/textinput.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
@@ -312,6 +314,46 @@ TEST_F(DialogTest, DialogWithNoCurrentScreenShowsAndBothButtonsAct) {
         EXPECT_FALSE(d);  // nothing to park under: released
         EXPECT_EQ(StateManager::Instance()->CurState(), nullptr);
     }
+}
+
+// The shared dialog capture answers the questions the way a person does: a
+// scripted reply for each dialog as it opens, and typed text confirmed.
+TEST_F(DialogTest, ScriptedRepliesAnswerEachDialogAsItOpens) {
+    auto* host = PushHost();
+    qtest::DialogCapture dialogs;
+    using Reply = qtest::DialogCapture::Reply;
+    dialogs.Answer({Reply::Confirm, Reply::Cancel});
+    DialogManager::ShowNormal("删除这个项目？", [this] {
+        log.push_back("deleted");
+        DialogManager::ShowNormal("同时删除备份？", [this] { log.push_back("backup deleted"); },
+                                  [this] { log.push_back("backup kept"); });
+    });
+    EXPECT_EQ(qtest::DialogCapture::OpenMessage(), "删除这个项目？");
+    ASSERT_TRUE(qtest::StepUntil([&] { return dialogs.pending() == 0; }, 5, "both replies"));
+    EXPECT_EQ(dialogs.answered(), (std::vector<std::string>{"删除这个项目？", "同时删除备份？"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"deleted", "backup kept"}));
+    EXPECT_EQ(qtest::DialogCapture::Open(), nullptr);
+    EXPECT_TRUE(host->isRunning());
+    // With no replies left, a new question stays open.
+    DialogManager::ShowNormal("还在吗？");
+    Step(3);
+    EXPECT_EQ(qtest::DialogCapture::OpenMessage(), "还在吗？");
+    EXPECT_TRUE(qtest::DialogCapture::Cancel());
+    EXPECT_EQ(qtest::DialogCapture::Open(), nullptr);
+    EXPECT_FALSE(qtest::DialogCapture::Confirm());  // nothing left to answer
+
+    // Typed text goes through the dialog's own check.
+    std::vector<std::string> names;
+    DialogManager::ShowInput("项目名称", "旧名字", [&](const std::string& t) {
+        names.push_back(t);
+        return !t.empty();
+    });
+    EXPECT_TRUE(qtest::DialogCapture::ConfirmInput(""));
+    ASSERT_NE(qtest::DialogCapture::Open(), nullptr);  // refused: still open
+    EXPECT_TRUE(qtest::DialogCapture::ConfirmInput("新名字"));
+    EXPECT_EQ(names, (std::vector<std::string>{"", "新名字"}));
+    EXPECT_EQ(qtest::DialogCapture::Open(), nullptr);
+    EXPECT_FALSE(qtest::DialogCapture::ConfirmInput("x"));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <memory>
 
 #include "engine/log.h"
 #include "shell/ui/PopupManager.h"
 #include "shell/ui/UIRoot.h"
 #include "shell/support/shell_test.h"
+#include "support/ui_capture.h"
 
 namespace {
 
@@ -13,16 +15,14 @@ class ToastTest : public shelltest::ShellTest {
 public:
     void SetUp() override {
         ShellTest::SetUp();
-        PopupManager::SetCompoment([this](const std::string& text) -> ui::Object* {
-            auto* c = ui::New<ui::Component>();
-            c->SetName(text);
-            c->SetSize(400, 80);
-            made.push_back(c);
-            return c;
-        });
+        toasts = std::make_unique<qtest::ToastCapture>(400, 80);
+    }
+    void TearDown() override {
+        toasts.reset();
+        ShellTest::TearDown();
     }
     static bool LeavingFlag(ui::Object* t) { return std::any_cast<bool>(t->data()); }
-    std::vector<ui::Handle<ui::Object>> made;
+    std::unique_ptr<qtest::ToastCapture> toasts;
     const float H = 1280;
 };
 
@@ -32,8 +32,9 @@ TEST_F(ToastTest, ToastsWithoutOverlayStackUpwardsAndEachLeavesAfterTwoSeconds) 
     PopupManager::ShowMessage("b", false);
     Step(8);
     PopupManager::ShowMessage("c", false);
-    ASSERT_EQ(made.size(), 3u);
-    ui::Object *a = made[0].get(), *b = made[1].get(), *c = made[2].get();
+    ASSERT_EQ(toasts->made.size(), 3u);
+    EXPECT_EQ(toasts->texts(), (std::vector<std::string>{"a", "b", "c"}));
+    ui::Object *a = toasts->made[0].get(), *b = toasts->made[1].get(), *c = toasts->made[2].get();
     EXPECT_FLOAT_EQ(c->y(), H * 0.81f);
     EXPECT_FLOAT_EQ(b->y(), c->y() - 80);
     EXPECT_FLOAT_EQ(a->y(), c->y() - 160);
@@ -45,7 +46,7 @@ TEST_F(ToastTest, ToastsWithoutOverlayStackUpwardsAndEachLeavesAfterTwoSeconds) 
 
     // 2 s after it appeared the first one leaves; the others are still shown.
     Step(64 - 16 + 1);
-    EXPECT_FALSE(made[0]);  // already above the end line: gone at once
+    EXPECT_FALSE(toasts->made[0]);  // already above the end line: gone at once
     EXPECT_FALSE(LeavingFlag(b));
     Step(8);
     EXPECT_TRUE(LeavingFlag(b));
@@ -54,8 +55,8 @@ TEST_F(ToastTest, ToastsWithoutOverlayStackUpwardsAndEachLeavesAfterTwoSeconds) 
     EXPECT_TRUE(LeavingFlag(c));
     // c travels 115.2 px at 200 px/s: 0.576 s; the next toast drops the gone ones.
     Step(20);
-    EXPECT_FALSE(made[1]);
-    EXPECT_FALSE(made[2]);
+    EXPECT_FALSE(toasts->made[1]);
+    EXPECT_FALSE(toasts->made[2]);
     PopupManager::ShowMessage("d", true);
     EXPECT_EQ(PopupManager::Inst()->popupList.size(), 1u);
 }
@@ -64,7 +65,7 @@ TEST_F(ToastTest, OverlaySendsTheOlderToastsAwayAtOnce) {
     PopupManager::ShowMessage("a", false);
     PopupManager::ShowMessage("b", false);
     PopupManager::ShowMessage("c", true);
-    ui::Object *a = made[0].get(), *b = made[1].get(), *c = made[2].get();
+    ui::Object *a = toasts->made[0].get(), *b = toasts->made[1].get(), *c = toasts->made[2].get();
     EXPECT_TRUE(LeavingFlag(a));
     EXPECT_TRUE(LeavingFlag(b));
     EXPECT_FALSE(LeavingFlag(c));
@@ -75,12 +76,12 @@ TEST_F(ToastTest, OverlaySendsTheOlderToastsAwayAtOnce) {
     EXPECT_LT(b->alpha(), 1.f);
     // b started at 81 %: it reaches 72 % in 0.576 s and is disposed.
     Step(16);
-    EXPECT_FALSE(made[1]);
-    ASSERT_TRUE(made[2]);
-    EXPECT_FLOAT_EQ(made[2]->alpha(), 1.f);
+    EXPECT_FALSE(toasts->made[1]);
+    ASSERT_TRUE(toasts->made[2]);
+    EXPECT_FLOAT_EQ(toasts->made[2]->alpha(), 1.f);
 
     // Its 2-second timer does not restart the departure of a leaving toast.
-    ui::Object* cc = made[2].get();
+    ui::Object* cc = toasts->made[2].get();
     PopupManager::Inst()->DestroyDialog(cc);
     float y1 = cc->y();
     PopupManager::Inst()->DestroyDialog(cc);

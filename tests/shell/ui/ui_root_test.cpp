@@ -7,6 +7,8 @@
 #include "shell/ui/SystemInfoExtension.h"
 #include "shell/ui/UIRoot.h"
 #include "support/harness.h"
+#include "support/input_helpers.h"
+#include "ui/button.h"
 #include "ui/stage.h"
 
 using Framework2017::UIRoot;
@@ -206,6 +208,42 @@ TEST_F(ShellRootTest, MiniCameraDrawsLayerEightOnAHalfBandAndStartsOff) {
     EXPECT_FLOAT_EQ(main->orthographicSize, 9);
     Cameras::Reset();
     EXPECT_FLOAT_EQ(mini->orthographicSize, 5);
+}
+
+// Scripted input aims in design pixels: a tap there lands on the object a
+// screen placed there, whatever the screen's size and letterbox.
+TEST_F(ShellRootTest, DesignPointsMapToWhereTouchesArrive) {
+    struct Case {
+        int w, h;
+        float sx, sy;  // stage point of the design point (100, 200)
+    } cases[] = {
+        {720, 1280, 100, 200},   // the design itself
+        {1080, 1920, 150, 300},  // scaled by 1.5
+        {800, 1280, 140, 200},   // wider: a 40-pixel letterbox on the left
+        {720, 1560, 100, 340},   // taller: 140 above
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        eng::Engine::Reset();
+        UseHeadless(c.w, c.h);
+        UIRoot* root = UIRoot::Instance();
+        root->RootView();  // the letterbox offset is the root view's
+        auto* button = ui::New<ui::Button>();
+        button->SetSize(40, 40);
+        button->SetXY(UIRoot::lefttop.x + 80, UIRoot::lefttop.y + 180);
+        root->NormalRootAddChild(button);
+        int clicks = 0;
+        button->AddListener(ui::Ev::Click, [&](ui::EventContext&) { ++clicks; });
+        eng::Vec2 p = UIRoot::DesignToStage({100, 200});
+        EXPECT_FLOAT_EQ(p.x, c.sx);
+        EXPECT_FLOAT_EQ(p.y, c.sy);
+        qtest::Tap(p);
+        EXPECT_EQ(clicks, 1);
+        // Just outside the button in design pixels is outside on the stage too.
+        qtest::Tap(UIRoot::DesignToStage({79, 200}));
+        qtest::Tap(UIRoot::DesignToStage({100, 221}));
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 }  // namespace
