@@ -13,6 +13,7 @@
 #include <random>
 
 #include "engine/camera.h"
+#include "bench_map.h"
 #include "engine/engine.h"
 #include "engine/mesh.h"
 #include "engine/sprite.h"
@@ -20,43 +21,7 @@
 
 namespace {
 
-constexpr int kMap = 96, kChunk = 32, kLayers = 3;
-
-std::shared_ptr<eng::Texture> Tileset(std::mt19937& rng) {
-    auto t = eng::Texture::Create(256, 512, "tileset");
-    std::uniform_int_distribution<int> c(0, 255);
-    for (int ty = 0; ty < 16; ++ty)
-        for (int tx = 0; tx < 8; ++tx) {
-            eng::Color col = eng::Color::FromRGBA8(c(rng), c(rng), c(rng), 255);
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 32; ++x) t->SetPixel(tx * 32 + x, ty * 32 + y, col);
-        }
-    t->Apply();
-    return t;
-}
-
-// A chunk of 32x32 tiles as the map view builds them: one quad per cell,
-// z by layer, depth class and row (far rows first).
-std::shared_ptr<eng::Mesh> Chunk(int cx, int cy, int layer, std::mt19937& rng) {
-    auto m = std::make_shared<eng::Mesh>();
-    std::uniform_int_distribution<int> tile(0, 127), cls(0, 2);
-    const float classZ[3] = {0, -1, -2};
-    for (int r = 0; r < kChunk; ++r)
-        for (int c = 0; c < kChunk; ++c) {
-            int row = cy * kChunk + r, col = cx * kChunk + c;
-            float z = -0.01f * layer + classZ[cls(rng)] - 0.1f * row;
-            float x0 = static_cast<float>(col), y0 = static_cast<float>(-row - 1);
-            int id = tile(rng);
-            float u0 = (id % 8) * 32 / 256.f, v0 = 1 - (id / 8 + 1) * 32 / 512.f;
-            float u1 = u0 + 32 / 256.f, v1 = v0 + 32 / 512.f;
-            int base = static_cast<int>(m->vertices.size());
-            m->vertices.insert(m->vertices.end(), {{x0, y0, z}, {x0, y0 + 1, z}, {x0 + 1, y0 + 1, z}, {x0 + 1, y0, z}});
-            m->uv.insert(m->uv.end(), {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}});
-            m->triangles.insert(m->triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        }
-    m->MarkChanged();
-    return m;
-}
+using benchmap::kMap, benchmap::kChunk, benchmap::kLayers, benchmap::Tileset, benchmap::Chunk;
 
 struct Scene {
     eng::Camera* cam = nullptr;
