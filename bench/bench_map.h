@@ -4,7 +4,10 @@
 #include <memory>
 #include <random>
 
+#include "engine/material.h"
 #include "engine/mesh.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
 #include "engine/texture.h"
 
 namespace benchmap {
@@ -45,6 +48,38 @@ inline std::shared_ptr<eng::Mesh> Chunk(int cx, int cy, int layer, std::mt19937&
         }
     m->MarkChanged();
     return m;
+}
+
+// The whole 96x96 map in three layers of chunks and 300 cut-out actors on it,
+// the same every run.
+inline void BuildWorld() {
+    std::mt19937 rng(7);
+    auto tiles = Tileset(rng);
+    auto mat = std::make_shared<eng::Material>("Unlit/Transparent", tiles);
+    for (int l = 0; l < kLayers; ++l)
+        for (int cy = 0; cy < kMap / kChunk; ++cy)
+            for (int cx = 0; cx < kMap / kChunk; ++cx) {
+                auto* n = eng::Node::Create("chunk");
+                auto* r = n->AddComponent<eng::MeshRenderer>();
+                r->material = mat;
+                r->mesh = Chunk(cx, cy, l, rng);
+            }
+    auto sheet = eng::Texture::Create(128, 192, "sheet");
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 128; ++x)
+            sheet->SetPixel(x, y, (x % 32 > 4 && x % 32 < 28) ? eng::Color{0.8f, 0.3f, 0.2f, 1} : eng::Color{0, 0, 0, 0});
+    sheet->Apply();
+    auto cutout = std::make_shared<eng::Material>("Unlit/Transparent Cutout");
+    std::uniform_real_distribution<float> pos(0, kMap);
+    for (int i = 0; i < 300; ++i) {
+        auto* n = eng::Node::Create("actor");
+        float y = -pos(rng);
+        n->position = {pos(rng), y, y * 0.1f - 0.9f};
+        auto* s = n->AddComponent<eng::SpriteRenderer>();
+        s->sprite = eng::Sprite::Create(sheet, {32.f * (i % 4), 48.f * (i % 4), 32, 48}, {0.5f, 0.2f}, 32);
+        s->material = cutout;
+        if (i % 3 == 0) n->scale.x = -1;  // mirrored walkers
+    }
 }
 
 }  // namespace benchmap
