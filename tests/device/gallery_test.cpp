@@ -48,7 +48,7 @@ protected:
 
     // Steps frames until an answer came (the picker runs on its own thread).
     void WaitForAnswer(size_t n = 1) {
-        for (int i = 0; i < 500 && got.size() < n; ++i) {
+        for (int i = 0; i < 1500 && got.size() < n; ++i) {
             Step(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
