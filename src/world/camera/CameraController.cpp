@@ -55,6 +55,7 @@ CameraController::Pointer CameraController::PrimaryPointer() {
     if (!touches.empty()) {
         const eng::Touch& t = touches.front();
         p.present = true;
+        p.id = t.id;
         p.pos = ToScreen(t.x, t.y);
         p.pressed = t.phase == eng::TouchPhase::Began;
         p.released = Released(t.phase);
@@ -135,8 +136,16 @@ void CameraController::DragAndPress(const Pointer& p) {
         ismove = false;
         presstimer = Now() + kLongPressSeconds;
         lastpos = newpos = p.pos;
+        dragTouch_ = p.id;
     } else if (p.held) {
         if (presstimer < 0) return;  // a long press holds the map still
+        if (p.id != dragTouch_) {
+            // The other finger of a pinch stayed down: follow it from where
+            // it is, or the map would jump by the distance between the two.
+            dragTouch_ = p.id;
+            lastpos = newpos = p.pos;
+            return;
+        }
         lastpos = newpos;
         newpos = p.pos;
         if (ismove) {

@@ -60,6 +60,7 @@ public:
     struct Pointer {
         bool present = false;  // a finger or the mouse
         bool pressed = false, held = false, released = false;
+        int id = -1;    // the touch's id; -1 for the mouse without a button
         eng::Vec2 pos;  // screen point, y up
     };
     // The first finger still in the snapshot (the left button is touch 0),
@@ -92,6 +93,7 @@ private:
     static void Fire(const PointAction& action, eng::Vec2 pos, const char* what);
 
     eng::Handle<eng::Camera> camera_;
+    int dragTouch_ = -1;  // the finger that lastpos and newpos follow
     bool middleDragging_ = false;
     eng::Vec2 middleLast_;
 };
