@@ -307,3 +307,23 @@ TEST_F(MapGridTest, IconsAndLinesOnAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map pickers draw their maps on a layer of their own camera: a grid made
+// under such a node puts its icons, plates included, on that layer.
+TEST_F(MapGridTest, IconsTakeTheLayerOfTheGrid) {
+    eng::Node* picker = eng::Node::Create("picker map");
+    picker->layer = 8;
+    MapGrid* g = MapGrid::Create(picker);
+    EXPECT_EQ(g->node()->parent(), picker);
+    EXPECT_EQ(g->node()->layer, 8);
+    g->SetMap(10, 10, 1);
+    g->SetTileIcon(3, "hero", 0);
+    eng::Node* icon = g->IconAt(3)->node();
+    EXPECT_EQ(icon->layer, 8);
+    ASSERT_EQ(icon->childCount(), 1u);
+    EXPECT_EQ(icon->child(0)->layer, 8) << "the plate behind the icon";
+}
+
+}  // namespace
