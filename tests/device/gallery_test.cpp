@@ -197,3 +197,15 @@ TEST_F(GalleryTest, ExplicitPickerFromTheEnvironmentRunsEvenWithoutADisplay) {
     EXPECT_FALSE(asked);
     EXPECT_EQ(got, std::vector<std::string>{"/from/env.png"});
 }
+
+TEST_F(GalleryTest, AnOpenPickerIsClosedAndJoinedWhenTheBridgeGoes) {
+    GetGallery::SetPickerCommand({Stub("slow", "/late.zip", 0, "sleep 30\n")});
+    Receive();
+    GetGallery::Application();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto start = std::chrono::steady_clock::now();
+    eng::Engine::Reset();  // destroys the bridge: its picker thread must not outlive it
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    Step(3);
+    EXPECT_TRUE(got.empty());
+}
