@@ -191,7 +191,8 @@ void Component::Draw(const DrawState& s) {
 }
 
 Object* Component::HitTest(eng::Vec2 p, const Affine& m) {
-    if (!internalVisible() || !touchable()) return nullptr;
+    // Scaled to nothing: neither it nor anything inside it can be touched.
+    if (!internalVisible() || !touchable() || !m.Invertible()) return nullptr;
     bool inside = false;
     eng::Vec2 l = m.Inverse().Apply(p);
     inside = l.x >= 0 && l.y >= 0 && l.x < width() && l.y < height();

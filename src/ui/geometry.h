@@ -24,6 +24,9 @@ struct Affine {
         r.ty = -(r.b * tx + r.d * ty);
         return r;
     }
+    // False for a transform that squashes everything to a line or a point
+    // (a scale of zero): such an object covers no area.
+    bool Invertible() const { return a * d - b * c != 0; }
     bool AxisAligned() const { return b == 0 && c == 0; }
     static Affine Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
     static Affine Scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }

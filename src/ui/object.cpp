@@ -168,7 +168,7 @@ void Object::ApplyRules(const Controller& c) {
 }
 
 Object* Object::HitTest(eng::Vec2 p, const Affine& m) {
-    if (!internalVisible() || !touchable_ || !HitsOwnArea()) return nullptr;
+    if (!internalVisible() || !touchable_ || !HitsOwnArea() || !m.Invertible()) return nullptr;
     eng::Vec2 l = m.Inverse().Apply(p);
     if (l.x >= 0 && l.y >= 0 && l.x < w_ && l.y < h_) return this;
     return nullptr;

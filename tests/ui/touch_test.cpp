@@ -41,6 +41,23 @@ TEST_F(Touches, HitTestRespectsTouchableAndVisible) {
     EXPECT_EQ(stage.HitTest({300, 300}), panel);
 }
 
+TEST_F(Touches, SomethingScaledToNothingCatchesNoTouch) {
+    auto* under = Box(root(), 0, 0, 400, 400, "under");
+    auto* panel = Box<ui::Component>(root(), 0, 0, 400, 400, "panel");
+    panel->opaque = true;
+    auto* inner = Box(panel, 0, 0, 400, 400, "inner");
+    auto& stage = ui::Stage::Get();
+    ASSERT_EQ(stage.HitTest({300, 300}), inner);
+    for (auto [sx, sy] : {std::pair{0.f, 0.f}, std::pair{0.f, 1.f}, std::pair{1.f, 0.f}}) {
+        panel->SetScale(sx, sy);
+        EXPECT_EQ(stage.HitTest({300, 300}), under) << sx << "," << sy;
+        EXPECT_EQ(stage.HitTest({0, 0}), under) << sx << "," << sy;
+    }
+    panel->SetScale(1, 1);
+    inner->SetScale(0, 0);
+    EXPECT_EQ(stage.HitTest({300, 300}), panel);
+}
+
 TEST_F(Touches, TapClicksAndCaptureKeepsMoveAndEndOnThePressedObject) {
     auto* a = Box(root(), 0, 0, 100, 100, "a");
     auto* b = Box(root(), 200, 0, 100, 100, "b");
