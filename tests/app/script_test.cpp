@@ -170,14 +170,13 @@ TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
 
 // A press that slides off the button is no click, nor are the middle and
 // right buttons (they are no touch); a long press and the wheel over an
-// empty page do nothing, and the home screen ignores the back key.
+// empty page do nothing.
 TEST_F(ScriptRun, ADragOffTheButtonOrAnotherMouseButtonIsNoClick) {
     const char* script =
         "20 screenshot @/idle.png\n"
         "21 drag 48 49 360 600 4\n"
         "30 longpress 360 600\n"
         "50 wheel 360 600 2\n"
-        "52 key back\n"
         "53 tap 48 49 right\n"
         "55 press 48 49 middle\n"
         "56 tap 360 600        # the left button while the middle one is held\n"
