@@ -127,7 +127,8 @@ int Changed(const eng::Image& a, const eng::Image& b, int x0, int y0, int x1, in
 }
 
 // The editor's first screen, driven by a script: its back arrow (top left)
-// shows its press where the script pressed it, and let go it leaves the page.
+// shows its press where the script pressed it, and let go it covers the page
+// with the question whether to quit.
 TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
     const char* script =
         "# the back arrow of the project list, pressed, held, let go\n"
@@ -158,7 +159,7 @@ TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
     EXPECT_GT(Changed(*idle, *pressed, 10, 10, 86, 88), 500);
     EXPECT_EQ(Changed(*idle, *pressed, 90, 0, 720, 1280), 0);
     EXPECT_EQ(Changed(*idle, *pressed, 0, 90, 90, 1280), 0);
-    // The click left the page: the light page is gone.
+    // The click covered the page: the light page is gone under the backdrop.
     EXPECT_FALSE(IsLight(after->GetPixel(360, 600)));
     EXPECT_FALSE(IsDark(idle->GetPixel(360, 600)));
     EXPECT_TRUE(IsDark(after->GetPixel(360, 600)));
