@@ -15,7 +15,9 @@ TEST_F(KeepAwakeTest, OnAndOffReachTheScreenSaverAndAResetEndsIt) {
     UseHeadless(64, 64);
     // The screen saver belongs to the video system (the dummy driver here).
     bool own = !SDL_WasInit(SDL_INIT_VIDEO);
-    if (own) ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    if (own) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
     eng::Engine& e = eng::Engine::Get();
     SDL_EnableScreenSaver();
     EXPECT_FALSE(e.keepAwake());
