@@ -301,9 +301,10 @@ private:
     std::vector<char> buffer_;
 };
 
-// Shared walk of both extraction jobs. folders == nullptr: the whole archive.
+// Shared walk of the extraction jobs. folders == nullptr: the whole archive,
+// or with prefix only what lies below that archive folder.
 ZipExtractResult Extract(const std::string& zipPath, const std::string& dest, const std::vector<std::string>* folders,
-                         const ZipLimits& limits) {
+                         const ZipLimits& limits, const std::string* prefix = nullptr) {
     ZipExtractResult r;
     std::string error;
     ZipPtr z = OpenArchive(zipPath, error);
@@ -349,6 +350,11 @@ ZipExtractResult Extract(const std::string& zipPath, const std::string& dest, co
             continue;
         }
         std::string rel = name.path;
+        if (prefix) {
+            const std::string below = *prefix + "/";
+            if (name.path.compare(0, below.size(), below) != 0 || name.path.size() == below.size()) continue;
+            rel = name.path.substr(below.size());
+        }
         if (folders) {
             if (name.safe()) {
                 size_t slash = rel.rfind('/');
@@ -407,6 +413,13 @@ ZipExtractResult ExtractZip(const std::string& zipPath, const std::string& dest,
 ZipExtractResult ExtractZipFolders(const std::string& zipPath, const std::string& dest,
                                    const std::vector<std::string>& folders, const ZipLimits& limits) {
     return Extract(zipPath, dest, &folders, limits);
+}
+
+ZipExtractResult ExtractZipSubfolder(const std::string& zipPath, const std::string& folder, const std::string& dest,
+                                     const ZipLimits& limits) {
+    std::string prefix = ClassifyZipEntry(folder).path;
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    return Extract(zipPath, dest, nullptr, limits, &prefix);
 }
 
 ZipReadResult ReadZipEntry(const std::string& zipPath, const std::string& wanted, uint64_t maxBytes) {

@@ -90,6 +90,14 @@ ZipExtractResult ExtractZip(const std::string& zipPath, const std::string& dest,
 ZipExtractResult ExtractZipFolders(const std::string& zipPath, const std::string& dest,
                                    const std::vector<std::string>& folders, const ZipLimits& limits = {});
 
+// The entries below one archive folder ("assets/NewProject"), written below
+// dest with that folder cut ("assets/NewProject/data/x" -> dest/data/x).
+// Entries elsewhere are left alone; below the folder the rules of the
+// whole-archive job hold (a refused name or a link ends it with an error, and
+// a dest this call made is removed again).
+ZipExtractResult ExtractZipSubfolder(const std::string& zipPath, const std::string& folder, const std::string& dest,
+                                     const ZipLimits& limits = {});
+
 // How many leading characters of an entry's folder part to cut for the
 // chosen folders, or -1 when the entry lies outside them.
 int ZipFolderCut(const std::vector<std::string>& folders, std::string_view folderPart);

@@ -1,0 +1,10 @@
+#include "projects/screens/ProjectScreens.h"
+
+#include "projects/screens/ProjectListUIController.h"
+#include "projects/screens/ReleaseUIController.h"
+#include "shell/states/UState.h"
+
+void RegisterProjectScreens() {
+    State1_0::UState::RegisterType<ProjectListUIController>();
+    State1_0::UState::RegisterType<ReleaseUIController>();
+}
