@@ -2,6 +2,7 @@
 
 #include "device/Plugins.h"
 #include "engine/log.h"
+#include "shell/ui/PopupManager.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/button.h"
 #include "ui/graph.h"
@@ -28,7 +29,36 @@ BaseController* BaseController::CreateK(const State1_0::StateType& type, std::an
 BaseController* BaseController::CreateK(const std::string& typeName, std::any d, Callback callback,
                                         const std::string& name) {
     const State1_0::StateType* t = UState::FindType(typeName);
-    return t ? CreateK(*t, std::move(d), std::move(callback), name) : nullptr;
+    if (!t) {
+        eng::Log::Error("no screen registered as " + typeName);
+        PopupManager::ShowMessage(kNotBuilt);
+        return nullptr;
+    }
+    BaseController* made = CreateK(*t, std::move(d), std::move(callback), name);
+    if (!made) eng::Log::Error(typeName + " is registered but is not a screen");
+    return made;
+}
+
+BaseController* BaseController::PushScreen(const std::string& typeName, std::any d, Callback callback) {
+    StateManager* m = statemanager();
+    if (!m) return nullptr;
+    BaseController* s = CreateK(typeName, std::move(d), std::move(callback));
+    if (s) m->Push(s);
+    return s;
+}
+
+BaseController* BaseController::ReplaceScreen(const std::string& typeName, std::any d, Callback callback) {
+    StateManager* m = statemanager();
+    if (!m) return nullptr;
+    BaseController* s = CreateK(typeName, std::move(d), std::move(callback));
+    if (s) m->Replace(s);
+    return s;
+}
+
+BaseController* BaseController::AddChildScreen(const std::string& typeName, std::any d, Callback callback) {
+    BaseController* s = CreateK(typeName, std::move(d), std::move(callback));
+    if (s) AddChild(s);
+    return s;
 }
 
 std::string BaseController::title() const {

@@ -51,8 +51,20 @@ public:
     // UState::RegisterType); nothing unless it is a BaseController.
     static BaseController* CreateK(const State1_0::StateType& type, std::any data = {}, Callback callback = {},
                                    const std::string& name = "");
+    // By registered type name. While nothing is registered under the name (a
+    // screen that is not built yet), the toast kNotBuilt is shown, the name is
+    // logged and nothing is made.
     static BaseController* CreateK(const std::string& typeName, std::any data = {}, Callback callback = {},
                                    const std::string& name = "");
+    static constexpr const char* kNotBuilt = "功能尚未完成";
+
+    // Opening a screen of another folder by its registered name: pushed on the
+    // stack, replacing the current screen, or added as a child of this
+    // screen. Each goes through CreateK above, so a missing screen shows the
+    // toast; the made screen, or nullptr.
+    static BaseController* PushScreen(const std::string& typeName, std::any data = {}, Callback callback = {});
+    static BaseController* ReplaceScreen(const std::string& typeName, std::any data = {}, Callback callback = {});
+    BaseController* AddChildScreen(const std::string& typeName, std::any data = {}, Callback callback = {});
 
     void SetData(std::any d) { data = std::move(d); }
     // The top bar's title; "" (and setting does nothing) without one.
