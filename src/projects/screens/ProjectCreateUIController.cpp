@@ -21,6 +21,7 @@
 #include "ui/button.h"
 #include "ui/text.h"
 #include "ui/textinput.h"
+#include "ui/timers.h"
 #include "ui_bindings/editor/UI_CreateProject.h"
 #include "ui_bindings/editor/UI_Input.h"
 #include "ui_bindings/editor/UI_OrangeBtn.h"
@@ -270,7 +271,13 @@ void ProjectCreateUIController::OpenDir() {
         if (!name || name->empty()) return;
         std::string folder = Config::RootPath() + *name;
         Config::ProjectPath = folder;
-        s->Finish(*name, folder);
+        // The selection is still leaving; change the stack once it is gone.
+        std::string chosen = *name;
+        ui::Timers::Get().CallLater(
+            0, [self, chosen, folder] {
+                if (ProjectCreateUIController* c = self.get()) c->Finish(chosen, folder);
+            },
+            ui::KeyOf(ui::Owner(s), "open folder"));
     };
     AddChild(CreateK<SelFolderUIController>({}, picked));
 }
