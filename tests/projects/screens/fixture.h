@@ -22,6 +22,7 @@
 #include "engine/paths.h"
 #include "projects/screens/ProjectCreateUIController.h"
 #include "projects/screens/ProjectListModel.h"
+#include "projects/zip/ZipProxy.h"
 #include "shell/states/StateManager.h"
 #include "shell/support/shell_test.h"
 #include "shell/ui/DialogManager.h"
@@ -118,7 +119,10 @@ public:
     // Until no wait pop-up is shown and the bridges are idle.
     bool Settle(double seconds = 15) {
         return RunUntil(
-            [] { return !DialogManager::isWait() && FileOperate::PendingJobs() == 0 && FileOperate::PendingActions() == 0; },
+            [] {
+                return !DialogManager::isWait() && FileOperate::PendingJobs() == 0 &&
+                       FileOperate::PendingActions() == 0 && ZipProxy::pendingCount() == 0;
+            },
             seconds);
     }
     // The entries handed back to the home screen.
