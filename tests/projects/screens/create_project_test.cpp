@@ -53,7 +53,9 @@ TEST(ProjectName, TheTableOfNames) {
         SCOPED_TRACE(std::string("name [") + c.typed + "]");
         std::string folder;
         EXPECT_EQ(ProjectCreateUIController::CheckName(c.typed, root, folder), c.says);
-        if (*c.typed) EXPECT_EQ(folder, root + c.folder);
+        if (*c.typed) {
+            EXPECT_EQ(folder, root + c.folder);
+        }
     }
     // A name with a NUL byte inside it is refused, not cut short.
     std::string folder;

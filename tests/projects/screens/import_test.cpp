@@ -16,10 +16,10 @@
 namespace {
 
 using namespace projtest;
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using ZipEntries = std::vector<std::pair<std::string, std::string>>;
 
 // A zip written with libzip, entries in the given order.
-bool MakeZip(const std::string& path, const Entries& entries) {
+bool MakeZip(const std::string& path, const ZipEntries& entries) {
     int err = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
@@ -37,7 +37,7 @@ bool MakeZip(const std::string& path, const Entries& entries) {
 }
 
 // The project files that a backup or package carries below assets/.
-const Entries kProject = {
+const ZipEntries kProject = {
     {"data/system.json", "{\"GameName\":\"导入的游戏\"}"},
     {"data/map/map1.json", "{\"w\":20}"},
     {"audio/bgm/theme.ogg", std::string("OggS\0\0\x02", 7) + "theme"},
@@ -47,8 +47,8 @@ const Entries kProject = {
     {"splash/splash.png", std::string("\x89PNG\r\n\x1a\n", 8) + "splash"},
 };
 
-Entries Archive(const std::string& config, bool package) {
-    Entries e;
+ZipEntries Archive(const std::string& config, bool package) {
+    ZipEntries e;
     if (!config.empty()) e.push_back({"assets/config.txt", config});
     for (const auto& [name, bytes] : kProject) e.push_back({"assets/" + name, bytes});
     if (package) {
@@ -163,7 +163,7 @@ TEST_F(ImportTest, ARefusedFileShowsItsDialogAndMakesNoFolder) {
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.label);
         std::string zip = tmp_ / "refused.zip";
-        Entries e = Archive("", true);
+        ZipEntries e = Archive("", true);
         if (!c.config.empty()) e.insert(e.begin(), {"assets/config.txt", c.config == " " ? "" : c.config});
         ASSERT_TRUE(MakeZip(zip, e));
         Import("拒绝", zip);
@@ -225,7 +225,7 @@ TEST_F(ImportTest, AFolderThatAppearedMeanwhileIsLeftAlone) {
 // An archive with an entry that would leave the project: the rest arrives,
 // nothing lands outside, and the project opens with the damage reported.
 TEST_F(ImportTest, AnEntryLeavingTheFolderIsReportedAndNothingLandsOutside) {
-    Entries e = Archive("{\"type\":4}", false);
+    ZipEntries e = Archive("{\"type\":4}", false);
     e.push_back({"assets/data/../../../escaped.txt", "evil"});
     std::string zip = tmp_ / "slip.zip";
     ASSERT_TRUE(MakeZip(zip, e));

@@ -9,6 +9,7 @@
 #include "ui/list.h"
 #include "ui/loader.h"
 #include "ui/text.h"
+#include "ui_bindings/editor/UI_CompleteButton.h"
 #include "ui_bindings/editor/UI_FileBar.h"
 #include "ui_bindings/editor/UI_OrangeBtn.h"
 #include "ui_bindings/editor/UI_PaintButton.h"
