@@ -4,20 +4,12 @@
 #include "data/core/data_manager.h"
 #include "engine/log.h"
 #include "engine/texture.h"
-#include "shell/media/MusicManager.h"
+#include "projects/screens/ProjectScreens.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/package.h"
 #include "ui/stage.h"
-#include "ui_bindings/editor/UI_ProjectList.h"
 #include "ui_bindings/game/RunUIBinder.h"
 #include "ui_bindings/game/UI_TittlePanel.h"
-
-void ProjectListUIController::OnInit() {
-    uiType = UIType::Normal;
-    if (!mview) mview = EventEditor::UI_ProjectList::CreateInstance();
-    ui::Config::buttonSound = [] { MusicManager::PlayButtonSound(); };
-    BaseController::OnInit();
-}
 
 void GameTittleUICtrl::OnInit() {
     if (view_) return;
@@ -53,7 +45,7 @@ void GameTittleUICtrl::OnDispose() {
 
 namespace app {
 void RegisterFirstScreens() {
-    State1_0::UState::RegisterType<ProjectListUIController>();
+    RegisterProjectScreens();
     State1_0::UState::RegisterType<GameTittleUICtrl>();
 }
 }  // namespace app

@@ -1,25 +1,9 @@
 #pragma once
-// The first screen of each mode, until their own screens exist: the
-// editor's project list and the game's title screen show their designed
-// views and do nothing else yet. Start-up makes them by name.
+// The game's first screen, until its own screens exist: the title screen
+// shows its designed view and does nothing else yet. Start-up makes it by
+// name; the editor's home screen is the project list (projects/screens).
 #include "shell/states/UState.h"
-#include "shell/ui/BaseController.h"
-
-namespace ui {
-class Component;
-}
-
-// The editor's home screen (kind Normal). At its initialisation it makes the
-// click sound the toolkit's button sound.
-class ProjectListUIController : public BaseController {
-public:
-    // The home screen has nothing to go back to yet: the key is ignored
-    // rather than leaving an empty window.
-    void OnBack() override {}
-
-protected:
-    void OnInit() override;
-};
+#include "ui/component.h"
 
 // The game's title screen: adds the game package with the project's skin as
 // its atlas, registers the game components and shows the title panel.
@@ -35,6 +19,6 @@ private:
 };
 
 namespace app {
-// Registers the classes above under their names for start-up.
+// Registers the first screens of both modes under their names for start-up.
 void RegisterFirstScreens();
 }  // namespace app

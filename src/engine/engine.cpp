@@ -62,6 +62,7 @@ void Engine::Reset() {
     e.timeScale_ = 1;
     e.targetFrameRate_ = 30;
     e.frame_ = 0;
+    if (e.keepAwake_) e.SetKeepAwake(false);
     e.quitRequested_ = false;
     e.clearColor = {0, 0, 0, 1};
     for (auto& fn : ResetHandlers()) SafeCall("reset", fn);
@@ -271,6 +272,13 @@ void Engine::SetPaused(bool paused) {
     std::vector<Handle<Component>> snap = components_;
     for (auto& h : snap)
         if (Component* c = h.get()) SafeCall("OnPause", [c, paused] { c->OnPause(paused); });
+}
+
+void Engine::SetKeepAwake(bool on) {
+    keepAwake_ = on;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
 }
 
 double Time::time() { return Engine::Get().time(); }

@@ -69,6 +69,10 @@ public:
     void Shutdown();
     // Application pause or resume (window minimised or restored).
     void SetPaused(bool paused);
+    // While on, the display does not blank or lock (long work the user waits
+    // for); off gives the timeout back to the system setting.
+    void SetKeepAwake(bool on);
+    bool keepAwake() const { return keepAwake_; }
 
     HookId AddHook(Phase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(HookId id);
@@ -144,6 +148,7 @@ private:
     float timeScale_ = 1;
     int targetFrameRate_ = 30;
     long long frame_ = 0;
+    bool keepAwake_ = false;
     bool quitRequested_ = false;
 };
 

@@ -488,7 +488,17 @@ void TextField::SetupFromChild(const nlohmann::json& j, BuildContext& ctx) {
 
 // ---- rich text
 
+void RichTextField::SetMarkup(bool on) {
+    if (on == markup_) return;
+    markup_ = on;
+    Invalidate();
+}
+
 void RichTextField::Parse(const std::string& text, std::vector<Char>& out, std::vector<std::string>& links) {
+    if (!markup_) {
+        TextField::Parse(text, out, links);
+        return;
+    }
     int link = -1;
     std::string linkText;
     size_t i = 0;

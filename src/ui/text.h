@@ -182,9 +182,16 @@ public:
     };
     std::vector<LinkArea> LinkAreas();
     void OnClickInternal(EventContext& e) override;
+    // Off: the text is shown exactly as it is, tags included, with no links
+    // (for texts that come from outside the program).
+    bool markup() const { return markup_; }
+    void SetMarkup(bool on);
 
 protected:
     void Parse(const std::string& text, std::vector<Char>& out, std::vector<std::string>& links) override;
+
+private:
+    bool markup_ = true;
 };
 
 }  // namespace ui

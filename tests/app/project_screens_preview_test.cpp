@@ -1,5 +1,6 @@
-// The creation screen, its bar and the folder picker as drawn by the preview
-// tool: probes at the places a person looks (bar, fields, buttons, rows).
+// The home screen's items as the preview tool draws them, checked by pixel
+// probes: the page with its bar, "+" button and empty-list hint, the long-press
+// menu over its mask, a row in both states and the "+" button itself.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,109 +13,111 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-bool Near(eng::Color p, Rgb c, int tol = 12) {
-    return std::abs(p.R8() - c.r) <= tol && std::abs(p.G8() - c.g) <= tol && std::abs(p.B8() - c.b) <= tol;
-}
-
-constexpr Rgb kBar{0x2D, 0x31, 0x42}, kPage{0xF4, 0xF5, 0xF7}, kWhite{0xFF, 0xFF, 0xFF}, kOrange{0xFF, 0x8A, 0x3D},
-    kPressed{0xFF, 0xE8, 0xD6};
-
 class ProjectScreensPreview : public ::testing::Test {
 public:
-    std::optional<eng::Image> Render(const std::string& item, const std::string& args = "") {
-        std::string out = tmp_ / (item + ".png");
+    std::optional<eng::Image> Render(const std::string& item, const std::string& args, const std::string& out) {
+        std::string png = tmp_ / out;
         std::string cmd = std::string("QUILLORA_HOME=") + tmp_.path() + " " + QUILLORA_PREVIEW_BINARY +
-                          " EventEditor " + item + " " + args + " " + out + " >/dev/null 2>&1";
+                          " EventEditor " + item + " " + args + " " + png + " >/dev/null 2>&1";
         int rc = std::system(cmd.c_str());
-        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return std::nullopt;
-        return eng::Image::Load(out);
-    }
-    // Pixels in a box that differ clearly from the colour c (text, glyphs).
-    static int Inked(const eng::Image& img, int x0, int y0, int x1, int y1, Rgb c) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += !Near(img.GetPixel(x, y), c, 40);
-        return n;
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+        return eng::Image::Load(png);
     }
     qtest::TempDir tmp_;
 };
 
-TEST_F(ProjectScreensPreview, TheCreationScreenShowsItsFieldsTextsAndThreeButtons) {
-    auto img = Render("CreateProject", "'text:top.title=创建项目' 'text:path=/mnt/sdcard/Quillora/我的游戏'");
+bool Near(eng::Color c, int r, int g, int b, int tol = 12) {
+    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
+}
+bool IsDark(eng::Color c) { return c.R8() < 110 && c.G8() < 110 && c.B8() < 130; }
+// Pixels of a rectangle darker than the page: text drawn there.
+int Inked(const eng::Image& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += IsDark(img.GetPixel(x, y));
+    return n;
+}
+
+TEST_F(ProjectScreensPreview, TheHomePageHasItsBarPlusButtonAndEmptyHint) {
+    auto img = Render("ProjectList", "'text:top.title=Quillora'", "list.png");
     ASSERT_TRUE(img);
     ASSERT_EQ(img->width, 720);
     ASSERT_EQ(img->height, 1280);
-    EXPECT_TRUE(Near(img->GetPixel(360, 10), kBar));
-    EXPECT_GT(Inked(*img, 176, 20, 544, 80, kBar), 300);   // the title
-    EXPECT_TRUE(Near(img->GetPixel(360, 1000), kPage));
-    EXPECT_GT(Inked(*img, 24, 130, 300, 170, kPage), 80);  // "项目名称"
-    EXPECT_TRUE(Near(img->GetPixel(360, 214), kWhite));    // the name input
-    EXPECT_GT(Inked(*img, 24, 258, 696, 322, kPage), 200); // the folder path
-    EXPECT_GT(Inked(*img, 24, 330, 696, 370, kPage), 200); // the template hint
-    // Create spans the width; open and import share a row below the divider.
-    EXPECT_TRUE(Near(img->GetPixel(60, 422), kOrange));
-    EXPECT_TRUE(Near(img->GetPixel(660, 422), kOrange));
-    EXPECT_GT(Inked(*img, 300, 396, 420, 448, kOrange), 100);  // "创建"
-    EXPECT_FALSE(Near(img->GetPixel(360, 490), kPage, 4));     // the divider
-    EXPECT_GT(Inked(*img, 24, 514, 696, 586, kPage), 300);     // the open/import hint
-    EXPECT_TRUE(Near(img->GetPixel(60, 638), kOrange));
-    EXPECT_TRUE(Near(img->GetPixel(680, 638), kOrange));
-    EXPECT_TRUE(Near(img->GetPixel(360, 638), kPage));         // the gap between them
-    EXPECT_GT(Inked(*img, 130, 612, 240, 664, kOrange), 80);   // "打开"
-    EXPECT_GT(Inked(*img, 480, 612, 590, 664, kOrange), 80);   // "导入"
+    EXPECT_TRUE(Near(img->GetPixel(300, 20), 0x2D, 0x31, 0x42));  // the bar
+    EXPECT_TRUE(Near(img->GetPixel(360, 800), 0xF4, 0xF5, 0xF7)); // the page
+    EXPECT_TRUE(Near(img->GetPixel(360, 600), 0xF4, 0xF5, 0xF7)); // nothing drawn where probes look
+    // The orange "+" at the bottom right, a white plus in it.
+    EXPECT_TRUE(Near(img->GetPixel(596, 1200), 0xFF, 0x8A, 0x3D, 20));
+    EXPECT_TRUE(Near(img->GetPixel(640, 1200), 0xFF, 0xFF, 0xFF, 30));
+    // The "…" button on the bar: white glyph pixels at its place.
+    int glyph = 0;
+    for (int y = 25; y < 73; ++y)
+        for (int x = 648; x < 696; ++x) glyph += img->GetPixel(x, y).R8() > 200;
+    EXPECT_GT(glyph, 40);
+    // The two lines of the empty-list hint, and the title.
+    EXPECT_GT(Inked(*img, 24, 444, 696, 492), 150);
+    EXPECT_GT(Inked(*img, 24, 500, 696, 540), 150);
+    int title = 0;
+    for (int y = 20; y < 78; ++y)
+        for (int x = 200; x < 520; ++x) title += img->GetPixel(x, y).R8() > 200;
+    EXPECT_GT(title, 150);
+    // No menu on the normal page.
+    EXPECT_TRUE(Near(img->GetPixel(250, 560), 0xF4, 0xF5, 0xF7));
 }
 
-TEST_F(ProjectScreensPreview, TheCreateBarHasItsTitleBetweenBackPlusAndSettings) {
-    auto img = Render("CreateBar", "'text:title=地图列表'");
+TEST_F(ProjectScreensPreview, TheMenuPageShowsBackupAndDeleteOverTheMask) {
+    auto img = Render("ProjectList", "c1=1", "menu.png");
     ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, 720);
-    EXPECT_EQ(img->height, 98);
-    EXPECT_TRUE(Near(img->GetPixel(150, 49), kBar));
-    EXPECT_GT(Inked(*img, 176, 20, 544, 80, kBar), 200);  // the title
-    EXPECT_GT(Inked(*img, 12, 13, 84, 85, kBar), 60);     // back arrow
-    EXPECT_GT(Inked(*img, 556, 13, 628, 85, kBar), 60);   // plus
-    EXPECT_GT(Inked(*img, 636, 13, 708, 85, kBar), 60);   // gear
-    // The title's box ends before the plus button.
-    EXPECT_EQ(Inked(*img, 544, 0, 556, 98, kBar), 0);
+    // The mask darkens the page around the menu.
+    eng::Color masked = img->GetPixel(360, 300);
+    EXPECT_LT(masked.R8(), 180);
+    EXPECT_GT(masked.R8(), 100);
+    // A white card with two entries, each with its text.
+    EXPECT_TRUE(Near(img->GetPixel(210, 530), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(img->GetPixel(510, 720), 0xFF, 0xFF, 0xFF));
+    EXPECT_GT(Inked(*img, 240, 560, 480, 608), 100);  // 备份
+    EXPECT_GT(Inked(*img, 240, 640, 480, 688), 100);  // 删除
+    // The divider between them.
+    EXPECT_TRUE(Near(img->GetPixel(360, 623), 0xE1, 0xE4, 0xE8, 8));
 }
 
-TEST_F(ProjectScreensPreview, ThePickerPanelShowsItsListTipPreviewAndButtons) {
-    auto img = Render("SelectImagePanel", "'text:top.title=打开现有项目'");
+TEST_F(ProjectScreensPreview, ARowShowsNameFolderDateAndTimeAndItsPressedLook) {
+    const std::string texts =
+        "'text:=我的游戏' 'text:path=/home/user/sdcard/Quillora/我的游戏' 'text:create=创建日期 2026/12/26' "
+        "'text:timer=创作时长 1小时1分'";
+    auto up = Render("ProjectListItem", texts, "row.png");
+    auto down = Render("ProjectListItem", texts + " button=1", "row_down.png");
+    ASSERT_TRUE(up && down);
+    ASSERT_EQ(up->width, 720);
+    ASSERT_EQ(up->height, 88);
+    EXPECT_TRUE(Near(up->GetPixel(710, 4), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(down->GetPixel(710, 4), 0xFF, 0xE8, 0xD6, 6));
+    EXPECT_TRUE(Near(up->GetPixel(600, 87), 0xE1, 0xE4, 0xE8, 8));  // the divider
+    EXPECT_GT(Inked(*up, 104, 6, 432, 46), 120);    // the name, dark and large
+    auto grey = [](const eng::Image& img, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                eng::Color c = img.GetPixel(x, y);
+                n += c.R8() < 200 && c.B8() < 210;
+            }
+        return n;
+    };
+    EXPECT_GT(grey(*up, 104, 46, 432, 82), 120);    // the folder
+    EXPECT_GT(grey(*up, 440, 6, 696, 46), 120);     // the date, at the right
+    EXPECT_GT(grey(*up, 440, 46, 696, 82), 120);    // the editing time
+    // Right-aligned: the date ends near the right margin.
+    EXPECT_GT(grey(*up, 660, 6, 696, 46), 10);
+}
+
+TEST_F(ProjectScreensPreview, ThePlusButtonIsOrangeWithAWhitePlusAndDarkerWhenPressed) {
+    auto img = Render("BigPlusBtn", "", "plus.png");
     ASSERT_TRUE(img);
-    EXPECT_TRUE(Near(img->GetPixel(360, 10), kBar));
-    EXPECT_GT(Inked(*img, 176, 20, 544, 80, kBar), 300);   // title
-    EXPECT_GT(Inked(*img, 635, 13, 707, 85, kBar), 60);    // confirm
-    EXPECT_GT(Inked(*img, 555, 13, 627, 85, kBar), 60);    // trash
-    EXPECT_GT(Inked(*img, 24, 440, 696, 520, kPage), 150); // the empty-list hint
-    EXPECT_TRUE(Near(img->GetPixel(360, 300), kPage));
-    EXPECT_GT(Inked(*img, 24, 956, 200, 996, kPage), 50);  // "预览"
-    EXPECT_TRUE(Near(img->GetPixel(470, 1208), kOrange));  // import
-    EXPECT_GT(Inked(*img, 520, 1180, 640, 1236, kOrange), 60);
-}
-
-TEST_F(ProjectScreensPreview, APickerRowShowsItsNameAndItsPressedAndMarkedLooks) {
-    auto up = Render("SelectImgItem", "'text:title=我的游戏'");
-    auto down = Render("SelectImgItem", "button=1 'text:title=我的游戏'");
-    auto marked = Render("SelectImgItem", "c1=2 'text:title=我的游戏'");
-    auto unmarked = Render("SelectImgItem", "c1=1 'text:title=我的游戏'");
-    ASSERT_TRUE(up && down && marked && unmarked);
-    EXPECT_EQ(up->height, 88);
-    EXPECT_TRUE(Near(up->GetPixel(400, 10), kWhite));
-    EXPECT_GT(Inked(*up, 24, 20, 200, 68, kWhite), 150);  // the name
-    EXPECT_FALSE(Near(up->GetPixel(360, 87), kWhite, 4)); // the divider
-    EXPECT_TRUE(Near(down->GetPixel(400, 10), kPressed));
-    // No mark on the plain row; the two marks differ from each other.
-    EXPECT_EQ(Inked(*up, 648, 20, 696, 68, kWhite), 0);
-    EXPECT_GT(Inked(*marked, 648, 20, 696, 68, kWhite), 100);
-    EXPECT_GT(Inked(*unmarked, 648, 20, 696, 68, kWhite), 30);
-    int differ = 0;
-    for (int y = 20; y < 68; ++y)
-        for (int x = 648; x < 696; ++x) differ += !Near(marked->GetPixel(x, y), {unmarked->GetPixel(x, y).R8(), unmarked->GetPixel(x, y).G8(), unmarked->GetPixel(x, y).B8()}, 20);
-    EXPECT_GT(differ, 50);
+    ASSERT_EQ(img->width, 112);
+    ASSERT_EQ(img->height, 112);
+    EXPECT_TRUE(Near(img->GetPixel(12, 56), 0xFF, 0x8A, 0x3D, 20));
+    EXPECT_TRUE(Near(img->GetPixel(56, 56), 0xFF, 0xFF, 0xFF, 30));
+    EXPECT_TRUE(Near(img->GetPixel(56, 20), 0xFF, 0x8A, 0x3D, 20));
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ void DialogManager::ShowBbs(const std::string& top, const std::string& title, st
     Inst().AddBBS(NormalInfo(title, std::move(confirm), std::move(cancel), top));
 }
 
+void DialogManager::ShowBbsPlain(const std::string& top, const std::string& title, std::function<void()> confirm,
+                                 std::function<void()> cancel) {
+    NormalInfo info(title, std::move(confirm), std::move(cancel), top);
+    info.plain = true;
+    Inst().AddBBS(std::move(info));
+}
+
 void DialogManager::ShowWait(const std::string& content) { Inst().AppearWait(content); }
 void DialogManager::HideWait() { Inst().DisappearWait(); }
 void DialogManager::ShowProgress(const std::string& content, float value) { Inst().AddProgress(content, value); }
@@ -343,7 +350,10 @@ void BBSDialogUIController::OnInit() {
 void BBSDialogUIController::OnEnter() {
     model = TakeInfo<DialogManager::NormalInfo>(data);
     if (model && view) {
-        if (view->m_title) view->m_title->SetText(model->tittle);
+        if (view->m_title) {
+            view->m_title->SetMarkup(!model->plain);
+            view->m_title->SetText(model->tittle);
+        }
         if (view->m_top) view->m_top->SetText(model->top);
     }
     BaseController::OnEnter();

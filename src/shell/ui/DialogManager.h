@@ -36,6 +36,8 @@ public:
         std::string tittle;
         std::function<void()> Confirm;
         std::function<void()> Cancel;
+        // The notice board shows tittle as plain text, markup and links not read.
+        bool plain = false;
         NormalInfo() = default;
         NormalInfo(std::string title, std::function<void()> confirm, std::function<void()> cancel,
                    std::string topText = "")
@@ -61,6 +63,10 @@ public:
                           std::function<bool(const std::string&)> confirm = {}, std::function<void()> cancel = {});
     static void ShowBbs(const std::string& top, const std::string& title, std::function<void()> confirm = {},
                         std::function<void()> cancel = {});
+    // The same for a text from outside (an online notice): shown as it is,
+    // so its markup can neither style the board nor add links.
+    static void ShowBbsPlain(const std::string& top, const std::string& title, std::function<void()> confirm = {},
+                             std::function<void()> cancel = {});
     static void ShowWait(const std::string& content);
     static void HideWait();
     static bool isWait();
