@@ -238,4 +238,22 @@ TEST_F(ImportTest, AnEntryLeavingTheFolderIsReportedAndNothingLandsOutside) {
     EXPECT_EQ(Entries().size(), 1u);
 }
 
+// An extraction that fails as a whole (here a bomb over the ratio cap):
+// "导入失败", and the folder this import made is gone again.
+TEST_F(ImportTest, AFailedExtractionRemovesTheNewFolder) {
+    ZipEntries e = Archive("{\"type\":4}", false);
+    e.push_back({"assets/data/zeros.bin", std::string(8u << 20, '\0')});
+    std::string zip = tmp_ / "bomb.zip";
+    ASSERT_TRUE(MakeZip(zip, e));
+    Open();
+    auto before = Tree(root);
+    Import("炸弹", zip);
+    EXPECT_EQ(toasts->texts().back(), ProjectCreateUIController::kImportFailed);
+    EXPECT_FALSE(toasts->Shown(ProjectCreateUIController::kImported));
+    EXPECT_FALSE(std::filesystem::exists(root + "炸弹"));
+    EXPECT_EQ(Tree(root), before);
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(State1_0::StateManager::Instance()->CurState(), screen);
+}
+
 }  // namespace
