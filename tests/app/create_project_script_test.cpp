@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kPlus = "640 1200";        // the project list's "+"
 constexpr const char* kName = "360 214";         // the creation screen's name input
 constexpr const char* kCreate = "360 422";       // its "创建"
-constexpr const char* kImport = "534 638";       // its "导入"
+constexpr const char* kImport = "480 638";       // its "导入"
 constexpr const char* kAskField = "360 624";     // the input dialog the picker asks with
 constexpr const char* kAskConfirm = "360 724";
 
@@ -146,7 +146,7 @@ TEST_F(CreateProjectScript, CreatingThroughTheScreensMakesTheProjectAndItsListRo
     auto typed = Shot("typed.png"), creating = Shot("creating.png"), done = Shot("done.png");
     ASSERT_TRUE(typed && creating && done);
     EXPECT_TRUE(Near(typed->GetPixel(360, 10), 0x2D, 0x31, 0x42));
-    EXPECT_TRUE(Near(typed->GetPixel(60, 422), 0xFF, 0x8A, 0x3D));
+    EXPECT_TRUE(Near(typed->GetPixel(260, 422), 0xFF, 0x8A, 0x3D));
     // The wait pop-up's dark card in the middle of the screen.
     EXPECT_TRUE(creating->GetPixel(360, 640).R8() < 90);
     // Back on the light list page (no map list yet).
@@ -175,7 +175,7 @@ TEST_F(CreateProjectScript, ABadNameShowsItsToastAndMakesNoFolder) {
         ASSERT_TRUE(toast && typed);
         EXPECT_GT(ToastInk(*toast), ToastInk(*typed) + 2000);
         // Still the creation screen.
-        EXPECT_TRUE(Near(toast->GetPixel(60, 422), 0xFF, 0x8A, 0x3D));
+        EXPECT_TRUE(Near(toast->GetPixel(260, 422), 0xFF, 0x8A, 0x3D));
     }
 }
 

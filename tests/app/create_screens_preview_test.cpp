@@ -51,21 +51,22 @@ TEST_F(CreateScreensPreview, TheCreationScreenShowsItsFieldsTextsAndThreeButtons
     EXPECT_TRUE(Near(img->GetPixel(360, 10), kBar));
     EXPECT_GT(Inked(*img, 176, 20, 544, 80, kBar), 300);   // the title
     EXPECT_TRUE(Near(img->GetPixel(360, 1000), kPage));
-    EXPECT_GT(Inked(*img, 24, 130, 300, 170, kPage), 80);  // "项目名称"
+    EXPECT_GT(Inked(*img, 120, 130, 400, 170, kPage), 80);  // "项目名称"
     EXPECT_TRUE(Near(img->GetPixel(360, 214), kWhite));    // the name input
-    EXPECT_GT(Inked(*img, 24, 258, 696, 322, kPage), 200); // the folder path
-    EXPECT_GT(Inked(*img, 24, 330, 696, 370, kPage), 200); // the template hint
-    // Create spans the width; open and import share a row below the divider.
-    EXPECT_TRUE(Near(img->GetPixel(60, 422), kOrange));
-    EXPECT_TRUE(Near(img->GetPixel(660, 422), kOrange));
+    EXPECT_GT(Inked(*img, 120, 258, 600, 322, kPage), 200); // the folder path
+    EXPECT_GT(Inked(*img, 120, 330, 600, 370, kPage), 200); // the template hint
+    // Create under the field; open and import share a row below the divider.
+    EXPECT_TRUE(Near(img->GetPixel(260, 422), kOrange));
+    EXPECT_TRUE(Near(img->GetPixel(460, 422), kOrange));
+    EXPECT_TRUE(Near(img->GetPixel(100, 422), kPage));
     EXPECT_GT(Inked(*img, 300, 396, 420, 448, kOrange), 100);  // "创建"
     EXPECT_FALSE(Near(img->GetPixel(360, 490), kPage, 4));     // the divider
-    EXPECT_GT(Inked(*img, 24, 514, 696, 586, kPage), 300);     // the open/import hint
-    EXPECT_TRUE(Near(img->GetPixel(60, 638), kOrange));
-    EXPECT_TRUE(Near(img->GetPixel(680, 638), kOrange));
+    EXPECT_GT(Inked(*img, 120, 514, 600, 586, kPage), 300);     // the open/import hint
+    EXPECT_TRUE(Near(img->GetPixel(160, 638), kOrange));
+    EXPECT_TRUE(Near(img->GetPixel(560, 638), kOrange));
     EXPECT_TRUE(Near(img->GetPixel(360, 638), kPage));         // the gap between them
-    EXPECT_GT(Inked(*img, 130, 612, 240, 664, kOrange), 80);   // "打开"
-    EXPECT_GT(Inked(*img, 480, 612, 590, 664, kOrange), 80);   // "导入"
+    EXPECT_GT(Inked(*img, 190, 612, 290, 664, kOrange), 80);   // "打开"
+    EXPECT_GT(Inked(*img, 430, 612, 530, 664, kOrange), 80);   // "导入"
 }
 
 TEST_F(CreateScreensPreview, TheCreateBarHasItsTitleBetweenBackPlusAndSettings) {

@@ -113,11 +113,11 @@ TEST_F(CreateTest, CreatingCopiesTheTemplateWritesTheVersionAndHandsBackTheEntry
     Type("  我的游戏 ");
     View()->m_createBtn->FireClick(false);
     EXPECT_TRUE(DialogManager::isWait());
-    // The back key does nothing while the copy runs.
+    // The back key does nothing while the copy runs: the screen leaves once,
+    // with the entry, never first with an empty result.
     BackKey();
-    Step(2);
-    EXPECT_EQ(State1_0::StateManager::Instance()->CurState(), screen);
     ASSERT_TRUE(Settle());
+    ASSERT_EQ(home->results.size(), 1u);
     Step(10);
     std::string folder = root + "我的游戏";
     EXPECT_EQ(Read(folder + "/data/system.json"), Read(tpl + "/data/system.json"));

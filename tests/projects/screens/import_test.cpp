@@ -93,11 +93,18 @@ public:
         CreateTest::TearDown();
     }
     // Types the name, taps import, picks `file`, and runs until the chain ends.
-    void Import(const std::string& name, const std::string& file) {
+    // With `backAll`, the back key is pressed in every frame of the waits.
+    void Import(const std::string& name, const std::string& file, bool backAll = false) {
         picked = file;
         Type(name);
         View()->m_importBtn->FireClick(false);
         ASSERT_TRUE(RunUntil([this] { return asked > 0; }));
+        if (backAll)
+            RunUntil([this] {
+                if (!DialogManager::isWait()) return true;
+                BackKey();
+                return false;
+            }, 20);
         ASSERT_TRUE(Settle(20));
         Step(10);
     }
@@ -127,7 +134,8 @@ TEST_F(ImportTest, ABackupOrAType3PackageBringsItsProjectFilesByteForByte) {
         ASSERT_TRUE(MakeZip(zip, Archive(c.config, c.package)));
         Open();
         std::string name = " 导入" + std::to_string(++n);
-        Import(name, zip);
+        // The back key never interrupts the check or the extraction.
+        Import(name, zip, true);
         std::string folder = root + "导入" + std::to_string(n);
         EXPECT_EQ(Tree(folder), ProjectTree());
         for (const auto& [rel, bytes] : kProject) EXPECT_EQ(Read(folder + "/" + rel), bytes) << rel;
