@@ -134,7 +134,7 @@ TEST_F(CreateProjectScript, CreatingThroughTheScreensMakesTheProjectAndItsListRo
     // Every file of the template arrived as it is.
     std::vector<std::string> tpl = Files(Template());
     ASSERT_FALSE(tpl.empty());
-    for (const std::string& f : tpl) EXPECT_EQ(Read(p + "/" + f), Read(Template() + "/" + f)) << f;
+    for (const std::string& f : tpl) EXPECT_TRUE(Read(p + "/" + f) == Read(Template() + "/" + f)) << f;
     std::vector<std::string> made = Files(p);
     made.erase(std::remove(made.begin(), made.end(), "data/version.json"), made.end());
     EXPECT_EQ(made, tpl);
@@ -214,7 +214,7 @@ TEST_F(CreateProjectScript, ImportingABackupOrAType3PackageBringsTheFilesByteFor
         ASSERT_EQ(Run(s.str()), 0) << err;
         std::string p = Root() + name;
         EXPECT_EQ(Files(p), Files(Template())) << err;
-        for (const std::string& f : Files(Template())) EXPECT_EQ(Read(p + "/" + f), Read(Template() + "/" + f)) << f;
+        for (const std::string& f : Files(Template())) EXPECT_TRUE(Read(p + "/" + f) == Read(Template() + "/" + f)) << f;
         EXPECT_NE(Read(ListFile()).find("\"Name\":\"" + name + "\""), std::string::npos);
         auto ask = Shot("ask.png");
         ASSERT_TRUE(ask);
