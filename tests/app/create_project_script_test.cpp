@@ -135,9 +135,7 @@ TEST_F(CreateProjectScript, CreatingThroughTheScreensMakesTheProjectAndItsListRo
     std::vector<std::string> tpl = Files(Template());
     ASSERT_FALSE(tpl.empty());
     for (const std::string& f : tpl) EXPECT_TRUE(Read(p + "/" + f) == Read(Template() + "/" + f)) << f;
-    std::vector<std::string> made = Files(p);
-    made.erase(std::remove(made.begin(), made.end(), "data/version.json"), made.end());
-    EXPECT_EQ(made, tpl);
+    EXPECT_EQ(Files(p), tpl);
     // The list file holds the row.
     std::string list = Read(ListFile());
     EXPECT_NE(list.find("\"Name\":\"我的游戏\""), std::string::npos) << list;
@@ -160,7 +158,7 @@ struct BadName {
 
 // A refused name shows a toast and makes no folder and no row.
 TEST_F(CreateProjectScript, ABadNameShowsItsToastAndMakesNoFolder) {
-    const BadName cases[] = {{"a/b", "slash"}, {"..", "dots"}, {"    ", "spaces"}};
+    const BadName cases[] = {{"a/b", "slash"}, {"..", "dots"}, {"\xE3\x80\x80\xE3\x80\x80", "ideographic spaces"}};
     for (const BadName& c : cases) {
         SCOPED_TRACE(c.label);
         std::string script = Start(c.typed, kCreate) +

@@ -104,6 +104,10 @@ TEST_F(CreateTest, TheScreenShowsItsButtonsAndThePathFollowsTheTypedName) {
     EXPECT_EQ(v->m_openBtn->title(), "打开");
     EXPECT_EQ(v->m_importBtn->title(), "导入");
     EXPECT_EQ(v->m_path->text(), root);
+    // A tap on the field gives its text input the keyboard.
+    Tap(360, 214);
+    Step(2);
+    EXPECT_TRUE(v->m_projectName->m_title->focused());
     Type(" 我的 游戏");
     EXPECT_EQ(v->m_path->text(), root + " 我的 游戏");
 }
