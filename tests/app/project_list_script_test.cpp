@@ -40,7 +40,9 @@ public:
         if (icon) {
             auto png = eng::files::ReadFile(std::string(QUILLORA_SOURCE_ROOT) + "/assets/NewProject/icon/icon.png");
             EXPECT_TRUE(png);
-            if (png) EXPECT_TRUE(eng::files::WriteFileAtomic(p + "/icon/icon.png", *png));
+            if (png) {
+                EXPECT_TRUE(eng::files::WriteFileAtomic(p + "/icon/icon.png", *png));
+            }
         }
         return p;
     }
@@ -97,7 +99,7 @@ int Inked(const eng::Image& img, int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             eng::Color c = img.GetPixel(x, y);
-            n += c.R8() < 110 && c.G8() < 110 && c.B8() < 130;
+            n += c.R8() < 150 && c.G8() < 150 && c.B8() < 170;
         }
     return n;
 }

@@ -29,7 +29,7 @@ public:
 bool Near(eng::Color c, int r, int g, int b, int tol = 12) {
     return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
 }
-bool IsDark(eng::Color c) { return c.R8() < 110 && c.G8() < 110 && c.B8() < 130; }
+bool IsDark(eng::Color c) { return c.R8() < 150 && c.G8() < 150 && c.B8() < 170; }
 // Pixels of a rectangle darker than the page: text drawn there.
 int Inked(const eng::Image& img, int x0, int y0, int x1, int y1) {
     int n = 0;

@@ -127,7 +127,8 @@ int Changed(const eng::Image& a, const eng::Image& b, int x0, int y0, int x1, in
 }
 
 // The editor's first screen, driven by a script: its back arrow (top left)
-// shows its press where the script pressed it, and let go it leaves the page.
+// shows its press where the script pressed it, and let go it covers the page
+// with the question whether to quit.
 TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
     const char* script =
         "# the back arrow of the project list, pressed, held, let go\n"
@@ -158,7 +159,7 @@ TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
     EXPECT_GT(Changed(*idle, *pressed, 10, 10, 86, 88), 500);
     EXPECT_EQ(Changed(*idle, *pressed, 90, 0, 720, 1280), 0);
     EXPECT_EQ(Changed(*idle, *pressed, 0, 90, 90, 1280), 0);
-    // The click left the page: the light page is gone.
+    // The click covered the page: the light page is gone under the backdrop.
     EXPECT_FALSE(IsLight(after->GetPixel(360, 600)));
     EXPECT_FALSE(IsDark(idle->GetPixel(360, 600)));
     EXPECT_TRUE(IsDark(after->GetPixel(360, 600)));
@@ -170,14 +171,13 @@ TEST_F(ScriptRun, ATapAtDesignCoordinatesPressesAndClicksTheButtonThere) {
 
 // A press that slides off the button is no click, nor are the middle and
 // right buttons (they are no touch); a long press and the wheel over an
-// empty page do nothing, and the home screen ignores the back key.
+// empty page do nothing.
 TEST_F(ScriptRun, ADragOffTheButtonOrAnotherMouseButtonIsNoClick) {
     const char* script =
         "20 screenshot @/idle.png\n"
         "21 drag 48 49 360 600 4\n"
         "30 longpress 360 600\n"
         "50 wheel 360 600 2\n"
-        "52 key back\n"
         "53 tap 48 49 right\n"
         "55 press 48 49 middle\n"
         "56 tap 360 600        # the left button while the middle one is held\n"

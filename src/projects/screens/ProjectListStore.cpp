@@ -198,7 +198,7 @@ bool ProjectListStore::IsDeletableProject(const std::string& path, const std::st
     if (path.empty() || storageRoot.empty() || path.front() != '/') return false;
     fs::path p(path);
     // Only a path in its plain form: no ".", "..", doubled or trailing "/".
-    if (p.lexically_normal() != p || path.back() == '/') return false;
+    if (p.lexically_normal().string() != path) return false;
     fs::path root = fs::path(storageRoot).lexically_normal();
     if (!root.has_filename()) root = root.parent_path();
     if (p.parent_path() != root) return false;

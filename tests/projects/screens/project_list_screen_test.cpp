@@ -297,6 +297,7 @@ TEST_F(ProjectListScreenTest, TheBackKeyAsksBeforeQuitting) {
     Step(2);
     EXPECT_FALSE(eng::Engine::Get().quitRequested());
     EXPECT_TRUE(s->isRunning());
+    Step(8);  // past the stack's pause between two back keys
     qtest::BackKey();
     Step(2);
     ASSERT_TRUE(qtest::DialogCapture::Confirm());
