@@ -52,7 +52,12 @@ void SelFolderUIController::OnInit() {
     }
     // The picker's preview and its import, paint and delete controls have no
     // use for folders.
-    if (v->m_imgLoader) v->m_imgLoader->SetScale(0, 0);
+    // Scaled to nothing it would still catch every tap (a singular transform
+    // maps every point onto its corner), so it is hidden as well.
+    if (v->m_imgLoader) {
+        v->m_imgLoader->SetScale(0, 0);
+        v->m_imgLoader->SetVisible(false);
+    }
     SetTitle("打开现有项目");
     if (v->m_importBtn) v->m_importBtn->SetVisible(false);
     if (v->m_top && v->m_top->m_trash_btn) v->m_top->m_trash_btn->SetVisible(false);

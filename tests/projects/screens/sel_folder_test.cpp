@@ -82,6 +82,21 @@ TEST_F(SelFolderTest, ThePanelShowsTheFoldersWithTheFirstChosenAndThePickerContr
     EXPECT_EQ(std::any_cast<std::string>(home->results[0]), names[1]);
 }
 
+// Real taps: the hidden preview takes none of them.
+TEST_F(SelFolderTest, TapsReachTheRowsAndTheConfirmButton) {
+    ASSERT_TRUE(Write(root + "甲/data/version.json", "{}"));
+    ASSERT_TRUE(Write(root + "乙/data/version.json", "{}"));
+    OpenSel();
+    auto names = Names();
+    Tap(360, 106 + 88 + 44);  // the second row
+    Step(2);
+    EXPECT_EQ(sel->view()->m_imageList->selectedIndex(), 1);
+    Tap(671, 49);  // the bar's confirm
+    Step(8);
+    ASSERT_EQ(home->results.size(), 1u);
+    EXPECT_EQ(std::any_cast<std::string>(home->results[0]), names[1]);
+}
+
 TEST_F(SelFolderTest, ConfirmingAtOnceGivesTheFirstFolder) {
     ASSERT_TRUE(Write(root + "甲/data/version.json", "{}"));
     OpenSel();
