@@ -91,6 +91,9 @@ TEST_F(SelFolderTest, TapsReachTheRowsAndTheConfirmButton) {
     Tap(360, 106 + 88 + 44);  // the second row
     Step(2);
     EXPECT_EQ(sel->view()->m_imageList->selectedIndex(), 1);
+    // The chosen row shows as chosen, the other one no longer does.
+    EXPECT_TRUE(static_cast<ui::Button*>(sel->view()->m_imageList->GetRowAt(1))->selected());
+    EXPECT_FALSE(static_cast<ui::Button*>(sel->view()->m_imageList->GetRowAt(0))->selected());
     Tap(671, 49);  // the bar's confirm
     Step(8);
     ASSERT_EQ(home->results.size(), 1u);
