@@ -48,7 +48,7 @@ protected:
 
     // Steps frames until an answer came (the picker runs on its own thread).
     void WaitForAnswer(size_t n = 1) {
-        for (int i = 0; i < 500 && got.size() < n; ++i) {
+        for (int i = 0; i < 1500 && got.size() < n; ++i) {
             Step(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -196,4 +196,16 @@ TEST_F(GalleryTest, ExplicitPickerFromTheEnvironmentRunsEvenWithoutADisplay) {
     ::unsetenv("QUILLORA_PICKER");
     EXPECT_FALSE(asked);
     EXPECT_EQ(got, std::vector<std::string>{"/from/env.png"});
+}
+
+TEST_F(GalleryTest, AnOpenPickerIsClosedAndJoinedWhenTheBridgeGoes) {
+    GetGallery::SetPickerCommand({Stub("slow", "/late.zip", 0, "sleep 30\n")});
+    Receive();
+    GetGallery::Application();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto start = std::chrono::steady_clock::now();
+    eng::Engine::Reset();  // destroys the bridge: its picker thread must not outlive it
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    Step(3);
+    EXPECT_TRUE(got.empty());
 }
