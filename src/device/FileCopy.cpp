@@ -106,7 +106,7 @@ CopyResult CopyRegularFile(const std::string& src, const std::string& dst) {
         bytes.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    eng::files::WriteResult w = eng::files::WriteFileAtomic(dst, bytes, false);
+    eng::files::WriteResult w = eng::files::WriteFileAtomic(dst, bytes, false, eng::files::Durability::Unsynced);
     if (!w) return Fail(w.error);
     return Ok();
 }

@@ -50,6 +50,14 @@ std::shared_ptr<Core> CoreRef() {
 
 eng::Handle<FileOperate> g_inst;
 
+// Without trailing separators: "link/" names what a link points at, "link"
+// the link itself, and a delete must only ever take the link.
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+
 void Execute(const std::shared_ptr<Core>& core);
 
 // A worker's completion: the result action, the removal and the start of the
@@ -93,7 +101,7 @@ bool RunCopy(const FileOperate::Info& info) {
 bool RunDelete(const FileOperate::Info& info) {
     FileOperate::DeleteDirectory(info.FromPath);
     std::error_code ec;
-    bool gone = !fs::exists(fs::symlink_status(info.FromPath, ec));
+    bool gone = !fs::exists(fs::symlink_status(WithoutTrailingSlash(info.FromPath), ec));
     if (!gone) eng::Log::Error("folder delete failed: " + info.FromPath);
     return gone;
 }
@@ -232,13 +240,14 @@ void FileOperate::DeleteFolder(Info info) {
         ToMainThread(std::move(info.fail));
         return;
     }
+    info.FromPath = WithoutTrailingSlash(std::move(info.FromPath));
     Queue(std::move(info), deleteFolder);
 }
 
 bool FileOperate::DeletableFolder(const std::string& path) {
     if (path.empty()) return false;
     std::error_code ec;
-    fs::path p = fs::path(path).lexically_normal();
+    fs::path p = fs::path(WithoutTrailingSlash(path)).lexically_normal();
     if (p.is_relative()) return false;
     // The last part is never followed (a link is removed as a link), but the
     // folders above it are: a link there could lead anywhere.
@@ -275,7 +284,8 @@ std::optional<std::string> FileOperate::ReadAssetsFileByte(const std::string& pa
     return bytes;
 }
 
-void FileOperate::DeleteDirectory(const std::string& path) {
+void FileOperate::DeleteDirectory(const std::string& given) {
+    std::string path = WithoutTrailingSlash(given);
     std::error_code ec;
     auto st = fs::symlink_status(path, ec);
     if (ec || !fs::exists(st)) return;

@@ -28,6 +28,11 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes, bool makeDirs) {
+    return WriteFileAtomic(path, bytes, makeDirs, Durability::Synced);
+}
+
+WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes, bool makeDirs, Durability durability) {
+    const bool sync = durability == Durability::Synced;
     static std::atomic<unsigned> counter{0};
     WriteResult r;
     fs::path target(path);
@@ -51,7 +56,7 @@ WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes, boo
         }
         off += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 && errno != EINVAL) {
+    if (sync && ::fsync(fd) != 0 && errno != EINVAL) {
         r.error = "cannot sync " + tmp + ": " + std::strerror(errno);
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -71,7 +76,7 @@ WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes, boo
     // power cut. The file is in place either way, so a folder that cannot be
     // synced (some file systems refuse) does not fail the write.
     std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = sync ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

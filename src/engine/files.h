@@ -22,6 +22,12 @@ std::optional<std::string> ReadFile(const std::string& path);
 // created first.
 WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes, bool makeDirs = true);
 
+// Whether a write waits for the disk. Copies of many files (a project folder)
+// skip the syncs, which cost tens of milliseconds a file on some disks; each
+// file still appears whole or not at all under its name.
+enum class Durability { Synced, Unsynced };
+WriteResult WriteFileAtomic(const std::string& path, std::string_view bytes, bool makeDirs, Durability durability);
+
 // True for a name WriteFileAtomic gives its temporary files; *pid is the
 // writer's process id.
 bool IsAtomicTemporaryName(std::string_view name, long* pid = nullptr);
