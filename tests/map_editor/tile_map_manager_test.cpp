@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "data/records/map_records.h"
+#include "data/core/data_manager.h"
 #include "data/records/tileset.h"
+#include "data/store/single_data.h"
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/sprite.h"
@@ -577,6 +579,49 @@ TEST_F(TileMap, ZoomLimitFollowsTheLargerSide) {
         m->node()->Destroy();
         Step();
     }
+}
+
+TEST_F(TileMap, GenerateMapShowsAFileReadOnlyOnThePickersLayer) {
+    MapInfoModel saved = Map(12, 7);
+    saved.TileID = 77;
+    const std::string path = tmp_ / "map5.json";
+    ASSERT_TRUE(DataManager::SaveDataByVerel(path, saved));
+    struct Case {
+        bool tilesetExists;
+        int tilesW;
+    } cases[] = {{false, 8}, {true, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tilesetExists ? "known tileset" : "unknown tileset");
+        SingleData::tilesets->clear();
+        if (c.tilesetExists) SingleData::tilesets->push_back(Tileset(5, 4)), SingleData::tilesets->back().id = 77;
+        TileMapManager* m = TileMapManager::GenerateMap(path);
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(m->_mapdata, &map);
+        EXPECT_EQ(m->_mapdata->MapTileList, saved.MapTileList);
+        EXPECT_EQ(m->_tileset->width, c.tilesW);
+        if (!c.tilesetExists) {
+            ASSERT_TRUE(m->TilesetTexture());
+            EXPECT_EQ(m->TilesetTexture()->name(), "EmptyTileset");
+            EXPECT_EQ(m->TilesetTexture()->width(), 256);
+        }
+        EXPECT_EQ(m->CurrentLayer(), 3);
+        std::vector<eng::Node*> todo{m->node()};
+        int nodes = 0;
+        while (!todo.empty()) {
+            eng::Node* n = todo.back();
+            todo.pop_back();
+            EXPECT_EQ(n->layer, 8) << n->name();
+            ++nodes;
+            for (size_t i = 0; i < n->childCount(); ++i) todo.push_back(n->child(i));
+        }
+        EXPECT_GT(nodes, 6);
+        // Touches never paint it.
+        Tap(2, 2);
+        EXPECT_EQ(m->_mapdata->MapTileList, saved.MapTileList);
+        m->Dispose();
+        Step();
+    }
+    SingleData::tilesets->clear();
 }
 
 // ---- drawn

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "data/config.h"
+#include "data/servers/event_data_server.h"
+#include "data/store/single_data.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/input.h"
@@ -13,6 +15,7 @@
 #include "engine/time.h"
 #include "shell/media/PoolHandler.h"
 #include "ui/stage.h"
+#include "world/tiles/TilesetMaterial.h"
 
 namespace {
 
@@ -61,6 +64,31 @@ void TileMapManager::Initialize(const TilesetsModel* tileset, MapInfoModel* mapi
     _tileChunkView->LoadMap();
     BuildBackdrop();
     SetIsOperateMap(true);
+}
+
+TileMapManager* TileMapManager::GenerateMap(const std::string& path) {
+    EventDataServer server;
+    auto map = std::make_shared<MapInfoModel>(server.GetMapInfo(path));
+    auto tileset = std::make_shared<TilesetsModel>();
+    bool found = false;
+    if (SingleData::tilesets)
+        for (const auto& t : *SingleData::tilesets)
+            if (t.id == map->TileID) {
+                *tileset = t;
+                found = true;
+                break;
+            }
+    if (!found) tileset->ApplyEmptyTexture();
+    auto* m = eng::Node::Create("TileMapManager")->AddComponent<TileMapManager>();
+    m->ownedMap_ = map;
+    m->ownedTileset_ = tileset;
+    // An unknown tileset shows the empty image, whatever a tileset of the
+    // same id and no file once showed.
+    m->Initialize(tileset.get(), map.get(),
+                  found ? nullptr : std::make_shared<eng::Material>("Unlit/Transparent", TilesetMaterial::EmptyTexture()));
+    m->SetCurrentLayer(kEventLayer);
+    m->SetViewLayer(kPickerViewLayer);
+    return m;
 }
 
 void TileMapManager::BuildBackdrop() {

@@ -61,6 +61,13 @@ public:
     int _lastX = -1, _lastY = -1;
     int _seleX = -1, _seleY = -1;
 
+    // A read-only view of the map file at path for the map pickers: its own
+    // copy of the map and of its tileset (the built-in empty one when no
+    // tileset of the project has the map's id), on the event layer, drawn on
+    // render layer 8. Never paints; ready for SetEventClick.
+    static TileMapManager* GenerateMap(const std::string& path);
+    static constexpr int kPickerViewLayer = 8;
+
     // Builds the view of a map; both records stay the caller's. Without a
     // material the tileset's shared one is used.
     void Initialize(const TilesetsModel* tileset, MapInfoModel* mapinfo,
@@ -105,6 +112,8 @@ protected:
     void Update() override;
 
 private:
+    std::shared_ptr<MapInfoModel> ownedMap_;
+    std::shared_ptr<TilesetsModel> ownedTileset_;
     void ShowSelectBox(int x, int y, int w, int h);
     void Paint(int x, int y);
     void BuildBackdrop();
