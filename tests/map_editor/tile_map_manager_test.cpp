@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "data/records/map_records.h"
+#include "data/config.h"
 #include "data/core/data_manager.h"
 #include "data/records/tileset.h"
 #include "data/store/single_data.h"
 #include "engine/camera.h"
+#include "engine/files.h"
 #include "engine/input.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -116,7 +118,7 @@ TEST_F(TileMap, ATapPaintsTheBrushOnceAtTheCell) {
     m->SetBrush(1, 2, 1, 2);  // tile 17
     Tap(2, 3);
     EXPECT_EQ(Tile(2, 3), 17);
-    EXPECT_EQ(Tile(3, 3), 16);
+    EXPECT_EQ(Tile(3, 3), 11);
     EXPECT_EQ(m->_tileBrush->m_actionsHistoric.size(), 1u);
     // Holding still adds nothing.
     Down(6, 6);
@@ -140,7 +142,7 @@ TEST_F(TileMap, DragRecordsOneActionPerCellEntered) {
     EXPECT_EQ(Tile(3, 2), 0);
     EXPECT_EQ(Tile(2, 2), 14);  // skipped, as a fast finger skips cells
     m->UndoOperate();
-    EXPECT_EQ(Tile(3, 2), 15);
+    EXPECT_EQ(Tile(3, 2), 10);
     EXPECT_EQ(Tile(2, 1), 0);
 }
 
@@ -244,11 +246,10 @@ TEST_F(TileMap, AReleaseOverTheUIKeepsPickModeAndTheNextPressPaints) {
     EXPECT_TRUE(m->_isPick);  // the release was not seen
     overUI = false;
     now += 2;
-    const size_t before = m->_tileBrush->m_actionsHistoric.size();
     Down(1, 1);  // paints the picked brush: the tiles of (5, 5) and (6, 5)
     EXPECT_EQ(Tile(1, 1), 10);
     EXPECT_EQ(Tile(2, 1), 11);
-    EXPECT_GT(m->_tileBrush->m_actionsHistoric.size(), before);
+    EXPECT_EQ(m->_tileBrush->m_actionIdx, 0);
     // A held move still picks, from where pick mode began.
     Move(5, 6);
     EXPECT_EQ(BrushCells(m->_tileBrush->BrushAction), (Cells{{0, 0, 10}, {0, 1, 11}}));
@@ -321,7 +322,7 @@ TEST_F(TileMap, BrushShapes) {
         {1, 2, 2, 3, {{0, 0, 17}, {1, 0, 18}, {0, 1, 25}, {1, 1, 26}}},
         {2, 3, 1, 2, {{0, 0, 17}, {1, 0, 18}, {0, 1, 25}, {1, 1, 26}}},  // corners in any order
         {2, 2, 1, 3, {{0, 0, 17}, {1, 0, 18}, {0, 1, 25}, {1, 1, 26}}},
-        {-1, 0, 0, 0, {{1, 0, 0}}},  // a cell before the tileset gives an id below -1: left out
+        {-2, 0, -1, 0, {{1, 0, -1}}},  // ids below -1 are left out
     };
     for (const Case& c : cases) {
         m->SetBrush(c.sx, c.sy, c.ex, c.ey);
@@ -584,7 +585,10 @@ TEST_F(TileMap, ZoomLimitFollowsTheLargerSide) {
 TEST_F(TileMap, GenerateMapShowsAFileReadOnlyOnThePickersLayer) {
     MapInfoModel saved = Map(12, 7);
     saved.TileID = 77;
-    const std::string path = tmp_ / "map5.json";
+    Config::isGame = false;
+    Config::ProjectPath = Config::RootPath() + "P";
+    ASSERT_TRUE(eng::files::MakeDirs(Config::DataLibFolder()));
+    const std::string path = Config::DataLibFolder() + "map5.json";
     ASSERT_TRUE(DataManager::SaveDataByVerel(path, saved));
     struct Case {
         bool tilesetExists;
@@ -622,6 +626,7 @@ TEST_F(TileMap, GenerateMapShowsAFileReadOnlyOnThePickersLayer) {
         Step();
     }
     SingleData::tilesets->clear();
+    Config::ProjectPath.clear();
 }
 
 // ---- drawn

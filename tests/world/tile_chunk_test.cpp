@@ -146,15 +146,23 @@ TEST_F(TileChunks, QuadCornersUVsAndTriangles) {
         TileChunk* ch = pool->TileChunkLayers[0].TileChunks[0].get();
         ASSERT_EQ(ch->m_vertices.size(), 8u);
         const auto& v = ch->m_vertices;
-        EXPECT_FLOAT_EQ(v[0].x, 1), EXPECT_FLOAT_EQ(v[0].y, -1);
-        EXPECT_FLOAT_EQ(v[1].x, 1), EXPECT_FLOAT_EQ(v[1].y, -2);
-        EXPECT_FLOAT_EQ(v[2].x, 2), EXPECT_FLOAT_EQ(v[2].y, -2);
-        EXPECT_FLOAT_EQ(v[3].x, 2), EXPECT_FLOAT_EQ(v[3].y, -1);
+        EXPECT_FLOAT_EQ(v[0].x, 1);
+        EXPECT_FLOAT_EQ(v[0].y, -1);
+        EXPECT_FLOAT_EQ(v[1].x, 1);
+        EXPECT_FLOAT_EQ(v[1].y, -2);
+        EXPECT_FLOAT_EQ(v[2].x, 2);
+        EXPECT_FLOAT_EQ(v[2].y, -2);
+        EXPECT_FLOAT_EQ(v[3].x, 2);
+        EXPECT_FLOAT_EQ(v[3].y, -1);
         const auto& uv = ch->m_uv;
-        EXPECT_FLOAT_EQ(uv[0].x, c.u0), EXPECT_FLOAT_EQ(uv[0].y, c.vTop);
-        EXPECT_FLOAT_EQ(uv[1].x, c.u0), EXPECT_FLOAT_EQ(uv[1].y, c.vBottom);
-        EXPECT_FLOAT_EQ(uv[2].x, c.u1), EXPECT_FLOAT_EQ(uv[2].y, c.vBottom);
-        EXPECT_FLOAT_EQ(uv[3].x, c.u1), EXPECT_FLOAT_EQ(uv[3].y, c.vTop);
+        EXPECT_FLOAT_EQ(uv[0].x, c.u0);
+        EXPECT_FLOAT_EQ(uv[0].y, c.vTop);
+        EXPECT_FLOAT_EQ(uv[1].x, c.u0);
+        EXPECT_FLOAT_EQ(uv[1].y, c.vBottom);
+        EXPECT_FLOAT_EQ(uv[2].x, c.u1);
+        EXPECT_FLOAT_EQ(uv[2].y, c.vBottom);
+        EXPECT_FLOAT_EQ(uv[3].x, c.u1);
+        EXPECT_FLOAT_EQ(uv[3].y, c.vTop);
         EXPECT_EQ(ch->m_triangles, (std::vector<int>{1, 0, 3, 1, 3, 2, 4, 4, 4, 4, 4, 4}));
         pool->node()->Destroy();
         Step();
@@ -436,7 +444,13 @@ TEST_F(TileRender, ANewTilesetImageShowsWithoutARebuild) {
     Step();
     EXPECT_COLOR(CellCentre(Frame(), 1, 1), kBlack);
     const long long built = pool->rebuildCount();
-    TilesetMaterial::SetTexture(ts, tex);
+    // A picture of the same size (the UVs follow the pixel size; another
+    // size needs LoadMap again): tile 1 green, everything else red.
+    auto same = eng::Texture::Create(256, 256, "same size");
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) same->SetPixel(x, y, x >= 32 && x < 64 && y >= 224 ? kGreen : kRed);
+    same->Apply();
+    TilesetMaterial::SetTexture(ts, same);
     Step();
     eng::Image f = Frame();
     for (int row = 0; row < 2; ++row)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/config.h"
+#include "engine/texture.h"
 
 void TileChunk::Configure(const MapInfoModel* _mapdata, const TilesetsModel* _tileset, int layer, int startTileX,
                           int startTileY, int tileChunkWidth, int tileChunkHeight,
