@@ -58,10 +58,21 @@ void TileChunk::FillData() {
     // nothing to divide by).
     const bool drawable = mapdata && w > 0 && h > 0 && texW > 0 && texH > 0;
 
-    if (drawable) {
-        for (int lx = 0; lx < TileWidth; ++lx)
-            for (int ly = 0; ly < TileHeight; ++ly) {
-                const int id = mapdata->GetMapTile(StartTileX + lx, StartTileY + ly, MapLayerIdx);
+    // The layer read directly, with the checks GetMapTile makes: cells
+    // outside the map or past the layer's length hold nothing.
+    const std::vector<int>* layer =
+        drawable && MapLayerIdx >= 0 && static_cast<size_t>(MapLayerIdx) < mapdata->MapTileList.size()
+            ? &mapdata->MapTileList[static_cast<size_t>(MapLayerIdx)]
+            : nullptr;
+    if (layer && StartTileX >= 0 && StartTileY >= 0) {
+        const size_t mapW = static_cast<size_t>(mapdata->Width);
+        const int xEnd = std::min(TileWidth, mapdata->Width - StartTileX);
+        const int yEnd = std::min(TileHeight, mapdata->Height - StartTileY);
+        for (int lx = 0; lx < xEnd; ++lx)
+            for (int ly = 0; ly < yEnd; ++ly) {
+                const size_t cell = static_cast<size_t>(StartTileX + lx) + static_cast<size_t>(StartTileY + ly) * mapW;
+                if (cell >= layer->size()) continue;
+                const int id = (*layer)[cell];
                 if (id < 0 || id >= tiles) continue;
                 // A depth class outside 0..2 (a damaged file) takes the nearest one.
                 const int cls = std::clamp(tilesetdata->cengji[static_cast<size_t>(id)], 0,
