@@ -174,7 +174,32 @@ void BM_Frame_WholeMapZoomedOut(benchmark::State& state) {
     EditorMap s;
     eng::Engine& e = eng::Engine::Get();
     for (int i = 0; i < 3; ++i) e.Step(1.f / 30);  // uploads, caches
-    for (auto _ : state) e.Step(1.f / 30);
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long a0 = g_allocs.load();
+        e.Step(1.f / 30);
+        allocs += g_allocs.load() - a0;
+    }
+    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+
+// The same frame with the camera alone: what the engine's frame allocates by itself.
+void BM_Frame_CameraOnly(benchmark::State& state) {
+    StartHeadless();
+    auto* cn = eng::Node::Create("Main Camera");
+    auto* cam = cn->AddComponent<eng::Camera>();
+    cam->isMain = true;
+    cam->orthographicSize = 96;
+    eng::Engine& e = eng::Engine::Get();
+    for (int i = 0; i < 3; ++i) e.Step(1.f / 30);
+    long long allocs = 0;
+    for (auto _ : state) {
+        const long long a0 = g_allocs.load();
+        e.Step(1.f / 30);
+        allocs += g_allocs.load() - a0;
+    }
+    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    eng::Engine::Reset();
 }
 
 // A finger held down and moved within one cell: frames of a drag that paint nothing.
@@ -275,6 +300,7 @@ BENCHMARK(BM_BrushStep_1x1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushStep_8x8)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushStep_8x64)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_FullTargetCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_CameraOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_WholeMapZoomedOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_DragWithinACell)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_DragPaintingEachFrame)->Unit(benchmark::kMillisecond);
