@@ -15,6 +15,7 @@
 #include "engine/transform.h"
 #include "support/harness.h"
 #include "world/tiles/TileChunkPool.h"
+#include "world/tiles/TileZoomCache.h"
 #include "world/tiles/TilesetMaterial.h"
 
 namespace {
@@ -457,6 +458,49 @@ TEST_F(TileRender, ANewTilesetImageShowsWithoutARebuild) {
         for (int col = 0; col < 3; ++col) EXPECT_COLOR(CellCentre(f, col, row), kGreen);
     EXPECT_EQ(pool->rebuildCount(), built);
     TilesetMaterial::Clear();
+}
+
+TEST_F(TileRender, FarZoomShowsTheSameTilesFromRegionPictures) {
+    // Per case: the camera's texels per unit, and whether the pictures are used.
+    struct Case {
+        float ppu;
+        bool cached;
+    } cases[] = {{8, true}, {4, true}, {32, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ppu);
+        cam->pixelsPerUnit = c.ppu;
+        TilesetsModel t = Tileset(2, 2);
+        t.cengji[2] = 2;  // blue in front of the red of a higher layer
+        MapInfoModel map = Map(3, 2, -1);
+        map.MapTileList[0] = {0, 1, 2, 3, -1, 2};
+        map.MapTileList[2] = {-1, -1, 0, -1, -1, 0};
+        TileChunkPool* pool = NewPool();
+        pool->hideChunksAtOrBelowTpu = TileZoomCache::kTexelsPerUnit;
+        auto* cache = pool->node()->AddComponent<TileZoomCache>();
+        cache->pool = pool;
+        pool->Initialize(&map, &t, std::make_shared<eng::Material>("Unlit/Transparent", tex));
+        pool->LoadMap();
+        Step();
+        eng::Image f = Frame();
+        EXPECT_COLOR(CellCentre(f, 0, 0), kRed);
+        EXPECT_COLOR(CellCentre(f, 1, 0), kGreen);
+        EXPECT_COLOR(CellCentre(f, 2, 0), kBlue);
+        EXPECT_COLOR(CellCentre(f, 0, 1), kYellow);
+        EXPECT_COLOR(CellCentre(f, 1, 1), kBlack);
+        EXPECT_COLOR(CellCentre(f, 2, 1), kBlue);
+        EXPECT_EQ(cache->redrawCount(), c.cached ? 1 : 0);
+        // Unchanged tiles are not drawn into the picture again; a repaint is.
+        Step();
+        EXPECT_EQ(cache->redrawCount(), c.cached ? 1 : 0);
+        map.MapTileList[0][4] = 1;
+        pool->MarkUpdatedTile(1, 1, 0);
+        pool->UpdateChunks();
+        Step();
+        EXPECT_COLOR(CellCentre(Frame(), 1, 1), kGreen);
+        EXPECT_EQ(cache->redrawCount(), c.cached ? 2 : 0);
+        pool->node()->Destroy();
+        Step();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/time.h"
 #include "shell/media/PoolHandler.h"
 #include "ui/stage.h"
+#include "world/tiles/TileZoomCache.h"
 #include "world/tiles/TilesetMaterial.h"
 
 namespace {
@@ -49,6 +50,10 @@ void TileMapManager::Awake() {
     box->sortingOrder = kSelectBoxOrder;
     eng::Node* data = eng::Node::Create("TilemapData");
     _tileChunkView = data->AddComponent<TileChunkPool>();
+    // Nothing the editor draws sits between the tiles' depths, so the whole
+    // map in view can be shown from pictures of its regions.
+    _tileChunkView->hideChunksAtOrBelowTpu = TileZoomCache::kTexelsPerUnit;
+    data->AddComponent<TileZoomCache>()->pool = _tileChunkView;
     eng::Node* brush = eng::Node::Create("Brush");
     _tileBrush = brush->AddComponent<TileBrush>();
     for (eng::Node* n : {_selectBox, data, brush}) n->SetParent(node());
@@ -101,8 +106,12 @@ void TileMapManager::BuildBackdrop() {
         far = ImagePool::Inst().GetTexture(Config::ParallaxLibFolder() + _mapdata->FarImg);
         if (far && !far->valid()) far.reset();
     }
-    auto* r = UnitSprite(_backdrop, far ? far : Builtin("Quad", {0.2f, 0.2f, 0.2f, 1}), {0.5f, 0.5f});
-    if (far) r->material = std::make_shared<eng::Material>("Unlit/Texture", far);
+    std::shared_ptr<eng::Texture> tex = far ? far : Builtin("Quad", {0.2f, 0.2f, 0.2f, 1});
+    auto* r = UnitSprite(_backdrop, tex, {0.5f, 0.5f});
+    // The parallax picture is opaque by its shader; the built-in quad has no
+    // transparent pixel, and copied without blending it looks the same at a
+    // fraction of the cost of a blended copy the size of the map.
+    if (far || tex->Opaque()) r->material = std::make_shared<eng::Material>("Unlit/Texture", tex);
     // Submitted before the tiles of equal depth (row 0, class 0, layer 0).
     r->tieBreak = -1;
     const float w = static_cast<float>(MapTilesWidth()), h = static_cast<float>(MapTilesHeight());

@@ -102,5 +102,6 @@ TileChunk* TileChunkPool::_GetTileChunk(int tileX, int tileY, int layer) {
     auto* c = n->AddComponent<TileChunk>();
     l.TileChunks[static_cast<size_t>(slot)] = c;
     c->Configure(mapdata, tilesetdata, layer, x0, y0, k_TileChunkWidth, k_TileChunkHeight, material_);
+    if (c->m_meshFilter) c->m_meshFilter->hiddenAtOrBelowTpu = hideChunksAtOrBelowTpu;
     return c;
 }

@@ -29,6 +29,9 @@ public:
     std::vector<eng::Handle<TileChunk>> m_tileChunkToBeUpdated;
     const MapInfoModel* mapdata = nullptr;
     const TilesetsModel* tilesetdata = nullptr;
+    // Given to every chunk's renderer: at this scale or below a
+    // TileZoomCache shows the tiles instead (0: the chunks always draw).
+    float hideChunksAtOrBelowTpu = 0;
 
     // Binds the pool to a map and a tileset (both stay the caller's) and
     // drops everything drawn before. Without a material the tileset's shared
