@@ -206,19 +206,23 @@ void BM_Frame_CameraOnly(benchmark::State& state) {
 void BM_Frame_DragWithinACell(benchmark::State& state) {
     EditorMap s;
     eng::Engine& e = eng::Engine::Get();
-    eng::InputInjector::TouchDown(0, 360, 640);
+    // (362, 642) is inside a cell (cells are 6.67 pixels, one edge runs
+    // through the centre of the screen), so the finger never leaves it.
+    eng::InputInjector::TouchDown(0, 362, 642);
     for (int i = 0; i < 3; ++i) e.Step(1.f / 30);
     long long allocs = 0;
+    const size_t steps0 = s.m->_tileBrush->m_actionsHistoric.size();
     float dx = 0.5f;
     for (auto _ : state) {
         dx = -dx;
-        eng::InputInjector::TouchMove(0, 360 + dx, 640);
+        eng::InputInjector::TouchMove(0, 362 + dx, 642);
         const long long a0 = g_allocs.load();
         e.Step(1.f / 30);
         allocs += g_allocs.load() - a0;
     }
     state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
-    eng::InputInjector::TouchUp(0, 360, 640);
+    state.counters["steps"] = static_cast<double>(s.m->_tileBrush->m_actionsHistoric.size() - steps0);
+    eng::InputInjector::TouchUp(0, 362, 642);
     e.Step(1.f / 30);
 }
 

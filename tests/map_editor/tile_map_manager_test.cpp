@@ -21,6 +21,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "map_editor/tiles/TileMapManager.h"
+#include "world/tiles/TileZoomCache.h"
 #include "support/harness.h"
 
 namespace {
@@ -670,6 +671,51 @@ TEST_F(TileMap, SelectionBoxShowsOverNearTilesAndTheBackdropUnderRowZero) {
     for (int y = 5 * 32; y < 6 * 32; ++y)
         for (int x = 3 * 32; x < 4 * 32; ++x) differing += !Near(f.GetPixel(x, y), eng::Color{1, 0, 0, 1});
     EXPECT_GT(differing, 0);
+}
+
+TEST_F(TileMap, TheWholeMapZoomedOutLooksTheSameFromRegionPictures) {
+    UseHeadless(720, 1280);
+    cam->orthographicSize = 96;  // a cell is 6.67 pixels: the pictures are used
+    cam->node()->position = {48, -48, -10};
+    // Four colours, classes 0, 1, 2, 0; every layer painted in a pattern.
+    map = MapInfoModel(96, 96, 3, 1, "");
+    for (int l = 0; l < 3; ++l)
+        for (int i = 0; i < 96 * 96; ++i)
+            map.MapTileList[static_cast<size_t>(l)][static_cast<size_t>(i)] = (i * (l + 1) / 7 + l) % 5 - 1;
+    ts = Tileset(2, 2);
+    ts.cengji = {0, 1, 2, 0};
+    auto tex = eng::Texture::Create(64, 64, "four");
+    const eng::Color colours[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    for (int id = 0; id < 4; ++id)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) tex->SetPixel((id % 2) * 32 + x, 63 - ((id / 2) * 32 + y), colours[id]);
+    tex->Apply();
+    auto* m = eng::Node::Create("TileMapManager")->AddComponent<TileMapManager>();
+    m->hooks.pointerOverUI = [] { return false; };
+    m->Initialize(&ts, &map, std::make_shared<eng::Material>("Unlit/Transparent", tex));
+    Step();
+    eng::Image cached = Frame();
+    Dump("tiles_whole_map_pictures");
+    auto* cache = m->_tileChunkView->node()->GetComponent<TileZoomCache>();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->redrawCount(), 9);
+    // The same view drawn from the chunks themselves.
+    eng::Node::DestroyComponent(cache);
+    for (const auto& layer : m->_tileChunkView->TileChunkLayers)
+        for (const auto& c : layer.TileChunks) c->m_meshFilter->hiddenAtOrBelowTpu = 0;
+    Step();
+    eng::Image direct = Frame();
+    Dump("tiles_whole_map_chunks");
+    int compared = 0, differ = 0;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            eng::Vec3 p = cam->WorldToScreenPoint({x + 0.5f, -y - 0.5f, 0});
+            const int px = static_cast<int>(p.x), py = 1279 - static_cast<int>(p.y);
+            ++compared;
+            differ += !Near(cached.GetPixel(px, py), direct.GetPixel(px, py));
+        }
+    EXPECT_EQ(compared, 96 * 96);
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
