@@ -137,6 +137,7 @@ void Camera::Render() {
         if (!rd || !rd->IsActiveAndEnabled()) continue;
         int layer = rd->node()->layer;
         if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
+        if (view.tpu <= rd->hiddenAtOrBelowTpu) continue;
         rd->Collect(list, view);
     }
 

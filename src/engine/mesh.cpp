@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/draw.h"
 #include "engine/engine.h"
@@ -22,7 +21,6 @@ void Mesh::Clear() {
 void Mesh::Refresh() const {
     if (cached_ == version_) return;
     cached_ = version_;
-    buckets_.clear();
     sdlUV_.assign(vertices.size() * 2, 0.f);
     for (size_t i = 0; i < vertices.size() && i < uv.size(); ++i) {
         sdlUV_[2 * i] = uv[i].x;
@@ -38,7 +36,8 @@ void Mesh::Refresh() const {
         }
         bounds_ = {x0, y0, x1 - x0, y1 - y0};
     }
-    std::map<float, std::vector<int>, std::greater<float>> byZ;  // far (large z) first
+    // Triangles far (large z) first; within one z in their own order.
+    byZ_.clear();
     const int n = static_cast<int>(vertices.size());
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         int i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
@@ -46,38 +45,67 @@ void Mesh::Refresh() const {
         const Vec3 &a = vertices[i0], &b = vertices[i1], &c = vertices[i2];
         float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
         if (std::fabs(area) < 1e-12f) continue;
-        auto& idx = byZ[a.z];
-        idx.insert(idx.end(), {i0, i1, i2});
+        byZ_.emplace_back(a.z, static_cast<int>(t));
     }
-    buckets_.reserve(byZ.size());
+    // Ordered by the index as well, which keeps the order within one z
+    // without the buffer a stable sort would allocate.
+    std::sort(byZ_.begin(), byZ_.end(), [](const std::pair<float, int>& x, const std::pair<float, int>& y) {
+        return x.first > y.first || (!(y.first > x.first) && x.second < y.second);
+    });
     packedUV_.clear();
-    std::vector<int> local(vertices.size(), -1);
+    local_.assign(vertices.size(), -1);
+    std::vector<int>& local = local_;
     int packed = 0;
-    for (auto& [z, idx] : byZ) {
-        Bucket b{z, std::move(idx), {}, {}, {}, {}, {}, packed, {}};
+    size_t used = 0;
+    for (size_t i = 0; i < byZ_.size();) {
+        // Reuse a bucket (and its buffers) from the last refresh when there is one.
+        if (used == buckets_.size()) {
+            if (!spare_.empty()) {
+                buckets_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            } else {
+                buckets_.emplace_back();
+            }
+        }
+        Bucket& b = buckets_[used++];
+        const float z = byZ_[i].first;
+        b.z = z;
+        b.first = packed;
+        b.indices.clear();
+        b.plain.clear();
+        b.other.clear();
+        b.verts.clear();
+        b.plainLocal.clear();
+        b.otherLocal.clear();
+        for (; i < byZ_.size() && !(byZ_[i].first < z) && !(z < byZ_[i].first); ++i) {
+            const size_t t = static_cast<size_t>(byZ_[i].second);
+            b.indices.insert(b.indices.end(), {triangles[t], triangles[t + 1], triangles[t + 2]});
+        }
         SplitQuads(b);
         // Both splits use the same vertices as `indices`.
-        for (int i : b.indices)
-            if (local[i] < 0) {
-                local[i] = static_cast<int>(b.verts.size());
-                b.verts.push_back(i);
+        for (int k : b.indices)
+            if (local[k] < 0) {
+                local[k] = static_cast<int>(b.verts.size());
+                b.verts.push_back(k);
             }
-        b.plainLocal.reserve(b.plain.size());
-        b.otherLocal.reserve(b.other.size());
-        for (int i : b.plain) b.plainLocal.push_back(local[i]);
-        for (int i : b.other) b.otherLocal.push_back(local[i]);
+        for (int k : b.plain) b.plainLocal.push_back(local[k]);
+        for (int k : b.other) b.otherLocal.push_back(local[k]);
         float x0 = vertices[b.verts[0]].x, x1 = x0, y0 = vertices[b.verts[0]].y, y1 = y0;
-        for (int i : b.verts) {
-            const Vec3& v = vertices[i];
+        for (int k : b.verts) {
+            const Vec3& v = vertices[k];
             x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
             y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-            packedUV_.push_back(sdlUV_[2 * i]);
-            packedUV_.push_back(sdlUV_[2 * i + 1]);
-            local[i] = -1;
+            packedUV_.push_back(sdlUV_[2 * k]);
+            packedUV_.push_back(sdlUV_[2 * k + 1]);
+            local[k] = -1;
         }
         b.bounds = {x0, y0, x1 - x0, y1 - y0};
         packed += static_cast<int>(b.verts.size());
-        buckets_.push_back(std::move(b));
+    }
+    // Buckets no longer needed keep their buffers for a later refresh.
+    while (buckets_.size() > used) {
+        spare_.push_back(std::move(buckets_.back()));
+        buckets_.pop_back();
     }
 }
 

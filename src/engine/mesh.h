@@ -4,6 +4,7 @@
 // texture. After changing the arrays, call MarkChanged().
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/material.h"
@@ -65,6 +66,11 @@ private:
     mutable Rect bounds_;
     mutable std::vector<float> sdlUV_;
     mutable std::vector<float> packedUV_;
+    // Working memory kept between refreshes, so rebuilding a mesh of the
+    // same size (a tile chunk under the brush) allocates nothing.
+    mutable std::vector<std::pair<float, int>> byZ_;  // (z, first index of the triangle)
+    mutable std::vector<int> local_;
+    mutable std::vector<Bucket> spare_;
 };
 
 class MeshRenderer : public Renderer {

@@ -56,6 +56,9 @@ public:
     int sortingOrder = 0;
     int tieBreak = 0;
     Color color{1, 1, 1, 1};
+    // Cameras whose image has this many texels per world unit or fewer skip
+    // the renderer (something else draws it at that scale); 0 never skips.
+    float hiddenAtOrBelowTpu = 0;
 
     // Called by the world draw for every visible renderer.
     virtual void Collect(DrawList& out, const CameraView& view) = 0;
