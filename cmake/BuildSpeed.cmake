@@ -4,6 +4,9 @@
 #   QUILLORA_PCH     precompiled headers (see quillora_speed_up_targets below)
 #   QUILLORA_LINKER  -fuse-ld=<linker> for every link (lld links the sanitizer
 #                    test programs several times faster than ld.bfd)
+#   QUILLORA_LINE_TABLES  debug info of line tables only (-g1): all that the
+#                    sanitizers' reports and backtraces use, at a fraction of
+#                    the compile and link time of full debug info
 
 # ccache caches a compile that uses a precompiled header only with
 # CCACHE_SLOPPINESS=pch_defines,time_macros set; without it every such compile
@@ -16,6 +19,15 @@ else()
 endif()
 option(QUILLORA_PCH "Precompile the heavy common headers of each library and program" ${_pch_default})
 set(QUILLORA_LINKER "" CACHE STRING "Linker passed as -fuse-ld= (lld, gold); empty: the compiler's own")
+
+option(QUILLORA_LINE_TABLES "Debug info of line tables only (-g1) in RelWithDebInfo builds" OFF)
+if(QUILLORA_LINE_TABLES)
+  foreach(_config IN ITEMS RELWITHDEBINFO)
+    foreach(_lang IN ITEMS C CXX)
+      string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${_lang}_FLAGS_${_config} "${CMAKE_${_lang}_FLAGS_${_config}}")
+    endforeach()
+  endforeach()
+endif()
 
 if(QUILLORA_LINKER)
   add_link_options(-fuse-ld=${QUILLORA_LINKER})
