@@ -8,16 +8,20 @@
 #                    sanitizers' reports and backtraces use, at a fraction of
 #                    the compile and link time of full debug info
 
-# ccache caches a compile that uses a precompiled header only with
-# CCACHE_SLOPPINESS=pch_defines,time_macros set; without it every such compile
-# misses the cache. So a build through ccache has them off unless asked for
-# (-DQUILLORA_PCH=ON together with that setting).
-if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-  set(_pch_default OFF)
-else()
-  set(_pch_default ON)
+# Off by default: scripts/test.sh and scripts/fuzz.sh turn them on. A
+# developer's build through ccache stays cacheable that way (ccache caches a
+# compile that uses a precompiled header only with
+# CCACHE_SLOPPINESS=pch_defines,time_macros set).
+#
+# Clang only: GCC 12 with a precompiled header reports warnings from inside
+# libstdc++ (inlined std::string code, -Wstringop-overflow in ui/button.cpp)
+# that the same compile without it does not; with -Werror that fails the
+# build, and silencing them would change the warnings.
+option(QUILLORA_PCH "Precompile the heavy common headers of each library and program (Clang)" OFF)
+if(QUILLORA_PCH AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(STATUS "QUILLORA_PCH is for Clang builds; ${CMAKE_CXX_COMPILER_ID} builds without precompiled headers")
+  set(QUILLORA_PCH OFF)
 endif()
-option(QUILLORA_PCH "Precompile the heavy common headers of each library and program" ${_pch_default})
 set(QUILLORA_LINKER "" CACHE STRING "Linker passed as -fuse-ld= (lld, gold); empty: the compiler's own")
 
 option(QUILLORA_LINE_TABLES "Debug info of line tables only (-g1) in RelWithDebInfo builds" OFF)

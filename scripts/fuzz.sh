@@ -22,7 +22,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_SANITIZE=OFF -DQUILLORA_FUZZ=ON \
-  -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON >/dev/null
+  -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON >/dev/null
 cmake --build "$BUILD" --target fuzz_all -j"$JOBS"
 
 TARGETS=(map system mapinfos tilesets version items weapons armors careers enemies roles animations

@@ -5,10 +5,10 @@
 # runs the tests there too. Warnings are errors in both builds. Last the fuzz
 # targets run for 15 s each (scripts/fuzz.sh).
 #
-# Kept cheap enough for CI (8 cores): precompiled headers, lld, line tables
-# only in the sanitizer build, and the benchmarks built once, in the Clang
-# build (where they are optimised as they are meant to run). See
-# cmake/BuildSpeed.cmake.
+# Kept cheap enough for CI (8 cores): lld for every link, line tables only in
+# the sanitizer build, precompiled headers in the Clang builds, and the
+# benchmarks built once, in the Clang build (optimised, as they are meant to
+# run). See cmake/BuildSpeed.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +22,7 @@ BUILD=build-test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLORA_SANITIZE=ON -DQUILLORA_ASSERTS=ON -DQUILLORA_WERROR=ON \
   -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF \
-  -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON
+  -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON
 cmake --build "$BUILD" -j"$(nproc)"
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300
 
