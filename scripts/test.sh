@@ -24,7 +24,6 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF \
   -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON
 cmake --build "$BUILD" -j"$(nproc)"
-ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300
 
 CLANG_BUILD=build-test-clang
 cmake -S . -B "$CLANG_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -32,6 +31,23 @@ cmake -S . -B "$CLANG_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUILLORA_SANITIZE=OFF -DQUILLORA_ASSERTS=OFF -DQUILLORA_WERROR=ON \
   -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=ON \
   -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld
-cmake --build "$CLANG_BUILD" -j"$(nproc)"
+
+# The sanitizer tests leave cores idle (start-up of many small processes,
+# waits, the last long tests), so the Clang and fuzz builds run meanwhile at
+# the lowest priority: the tests keep every core they ask for and the builds
+# get only what is left. Their output is shown once the tests are done.
+mkdir -p "$CLANG_BUILD"
+BG_LOG="$CLANG_BUILD/background-builds.log"
+( nice -n 19 cmake --build "$CLANG_BUILD" -j"$(nproc)" &&
+  nice -n 19 bash scripts/fuzz.sh --build-only ) >"$BG_LOG" 2>&1 &
+bg=$!
+tests_ok=0
+ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
+builds_ok=0
+wait "$bg" || builds_ok=$?
+cat "$BG_LOG"
+[ "$tests_ok" -eq 0 ] || { echo "sanitizer build: tests failed" >&2; exit "$tests_ok"; }
+[ "$builds_ok" -eq 0 ] || { echo "Clang or fuzz build failed (see above)" >&2; exit "$builds_ok"; }
+
 ctest --test-dir "$CLANG_BUILD" --output-on-failure -j"$(nproc)" --timeout 300
 bash scripts/fuzz.sh 15
