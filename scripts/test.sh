@@ -49,5 +49,15 @@ cat "$BG_LOG"
 [ "$tests_ok" -eq 0 ] || { echo "sanitizer build: tests failed" >&2; exit "$tests_ok"; }
 [ "$builds_ok" -eq 0 ] || { echo "Clang or fuzz build failed (see above)" >&2; exit "$builds_ok"; }
 
-ctest --test-dir "$CLANG_BUILD" --output-on-failure -j"$(nproc)" --timeout 300
-bash scripts/fuzz.sh 15
+# The Clang tests use little CPU too, so the fuzz targets (built above) run
+# beside them, each still for its 15 s.
+FUZZ_LOG="$CLANG_BUILD/fuzz-run.log"
+bash scripts/fuzz.sh 15 >"$FUZZ_LOG" 2>&1 &
+fuzz=$!
+tests_ok=0
+ctest --test-dir "$CLANG_BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
+fuzz_ok=0
+wait "$fuzz" || fuzz_ok=$?
+cat "$FUZZ_LOG"
+[ "$tests_ok" -eq 0 ] || { echo "Clang build: tests failed" >&2; exit "$tests_ok"; }
+[ "$fuzz_ok" -eq 0 ] || { echo "fuzzing found something (see above)" >&2; exit "$fuzz_ok"; }
