@@ -2,13 +2,14 @@
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (assertions kept), and runs every test headless;
 # then builds the tree again with Clang, optimised and without sanitizers, and
-# runs the tests there too. Warnings are errors in both builds. Last the fuzz
+# runs the tests there too. Warnings are errors in both builds. The fuzz
 # targets run for 15 s each (scripts/fuzz.sh).
 #
 # Kept cheap enough for CI (8 cores): lld for every link, line tables only in
-# the sanitizer build, precompiled headers in the Clang builds, and the
-# benchmarks built once, in the Clang build (optimised, as they are meant to
-# run). See cmake/BuildSpeed.cmake.
+# the sanitizer build, precompiled headers in the Clang builds, the benchmarks
+# built once, in the Clang build (optimised, as they are meant to run), and
+# builds and fuzzing overlapped with the test runs, which leave most cores
+# idle. See cmake/BuildSpeed.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
