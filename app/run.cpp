@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "device/FPS.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -148,6 +149,7 @@ int Run(const Options& opt, const Script* script) {
     camera->isMain = true;
     cameraNode->position = {0, 0, -10};
     eng::Node* start = eng::Node::Create("Start");
+    start->AddComponent<FPS>();
     start->AddComponent<ScreenSetResolution>();
     Launch::Settings settings;
     settings.showlog = opt.log;
@@ -161,7 +163,7 @@ int Run(const Options& opt, const Script* script) {
         long long n = opt.frames < 0 ? 1 : opt.frames;
         for (long long i = 0; i < n && !engine.quitRequested(); ++i) engine.Step(1.f / kFramesPerSecond);
     } else {
-        engine.Run(kFramesPerSecond, opt.frames);
+        engine.Run(0, opt.frames);  // at the rate FPS set
     }
 
     int rc = badStart || !scriptOk ? 1 : 0;

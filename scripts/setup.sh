@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-noto-color-emoji python3-pil
   xvfb xauth openssl zip unzip
+  zenity xdg-utils
   clang libclang-rt-14-dev
 )
 

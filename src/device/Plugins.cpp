@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "device/MessageChannel.h"
@@ -42,6 +43,9 @@ void DesktopPermission::SetCallback(const std::string& receiver, const std::stri
 }
 
 bool DesktopPermission::StorageWritable() {
+    // Tests of the refusal path set this instead of making storage unwritable.
+    if (const char* deny = std::getenv("QUILLORA_DENY_STORAGE"); deny && *deny && std::string(deny) != "0")
+        return false;
     std::string root = eng::Paths::SharedRoot();
     if (!eng::files::MakeDirs(root)) return false;
     std::string probe = root + "/.quillora-write-test-" + std::to_string(::getpid());

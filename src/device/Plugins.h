@@ -38,7 +38,8 @@ public:
 };
 
 // Desktop permission: the answer is whether the storage root can be written,
-// found by really creating and removing a file there.
+// found by really creating and removing a file there. QUILLORA_DENY_STORAGE
+// (set and not "0") makes it a refusal.
 class DesktopPermission : public PermissionPlugin {
 public:
     void SetCallback(const std::string& receiver, const std::string& method) override;

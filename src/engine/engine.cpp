@@ -60,6 +60,7 @@ void Engine::Reset() {
     e.dt_ = 0;
     e.unscaledDt_ = 0;
     e.timeScale_ = 1;
+    e.targetFrameRate_ = 30;
     e.frame_ = 0;
     e.quitRequested_ = false;
     e.clearColor = {0, 0, 0, 1};
@@ -237,10 +238,11 @@ void Engine::Step(float dt) {
 }
 
 void Engine::Run(int fps, long long maxFrames) {
-    const double frameTime = 1.0 / (fps > 0 ? fps : 30);
+    if (fps > 0) SetTargetFrameRate(fps);
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     for (long long n = 0; !quitRequested_ && (maxFrames < 0 || n < maxFrames); ++n) {
+        const double frameTime = 1.0 / targetFrameRate_;
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = n == 0 ? static_cast<float>(frameTime) : static_cast<float>(double(now - last) / freq);
         last = now;

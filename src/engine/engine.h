@@ -56,8 +56,12 @@ public:
 
     // ---- frame
     void Step(float dt);
-    // The real loop: frames at `fps` until a quit is requested (or maxFrames).
-    void Run(int fps = 30, long long maxFrames = -1);
+    // The real loop: frames at the target frame rate until a quit is
+    // requested (or maxFrames). A positive fps sets the target first; the
+    // target is read again every frame, so a later change takes effect.
+    void Run(int fps = 0, long long maxFrames = -1);
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 30; }
+    int targetFrameRate() const { return targetFrameRate_; }
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     // Runs every component's quit hook, then destroys the whole scene at once
@@ -138,6 +142,7 @@ private:
     float dt_ = 0;
     float unscaledDt_ = 0;
     float timeScale_ = 1;
+    int targetFrameRate_ = 30;
     long long frame_ = 0;
     bool quitRequested_ = false;
 };

@@ -92,3 +92,42 @@ TEST_F(DesktopPermissionTest, StorageNotWritableWhenRootIsAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AnswerCase {
+    std::string text;
+    bool granted;
+};
+
+class PermissionAnswer : public PermissionTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(PermissionAnswer, OnlyExactlyTrueGrants) {
+    std::vector<bool> answers;
+    AndroidPermission::Request({AndroidPermission::WRITE_EXTERNAL_STORAGE}, [&](bool g) { answers.push_back(g); });
+    device::MessageChannel::Send("_PermissionRequest", "Receive", GetParam().text);
+    device::MessageChannel::Send("_PermissionRequest", "Receive", GetParam().text);  // every answer calls again
+    Step(1);
+    EXPECT_EQ(answers, (std::vector<bool>{GetParam().granted, GetParam().granted}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PermissionAnswer,
+                         ::testing::Values(AnswerCase{"true", true}, AnswerCase{"True", false},
+                                           AnswerCase{"true ", false}, AnswerCase{" true", false},
+                                           AnswerCase{"TRUE", false}, AnswerCase{"1", false},
+                                           AnswerCase{"", false}, AnswerCase{"false", false}));
+
+using DesktopPermissionEnv = qtest::EngineTest;
+
+TEST_F(DesktopPermissionEnv, EnvironmentCanForceARefusal) {
+    std::vector<bool> answers;
+    ::setenv("QUILLORA_DENY_STORAGE", "1", 1);
+    AndroidPermission::Request({AndroidPermission::WRITE_EXTERNAL_STORAGE}, [&](bool g) { answers.push_back(g); });
+    Step(1);
+    ::unsetenv("QUILLORA_DENY_STORAGE");
+    AndroidPermission::Request({AndroidPermission::WRITE_EXTERNAL_STORAGE}, [&](bool g) { answers.push_back(g); });
+    Step(1);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "shell/launch/Launch.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "data/config.h"
 #include "data/core/codec.h"
@@ -9,6 +11,7 @@
 #include "data/platform.h"
 #include "data/store/single_data.h"
 #include "device/AndroidPermission.h"
+#include "device/GetGallery.h"
 #include "device/Plugins.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -98,6 +101,21 @@ void Launch::StartEditor() {
         auto* pop = EventEditor::UI_Popup::CreateInstance();
         if (pop && pop->m_title) pop->m_title->SetText(text);
         return pop;
+    });
+    // Where no picker window can open (headless, no zenity), a path is typed.
+    GetGallery::SetPathAsker([](const std::string& prompt, std::function<void(const std::string&)> answer) {
+        auto shared = std::make_shared<std::function<void(const std::string&)>>(std::move(answer));
+        DialogManager::ShowInput(
+            prompt, "",
+            [shared](const std::string& text) {
+                if (*shared) (*shared)(text);
+                *shared = nullptr;
+                return true;
+            },
+            [shared] {
+                if (*shared) (*shared)("");
+                *shared = nullptr;
+            });
     });
     eng::Handle<Launch> self(this);
     AndroidPermission::Request({AndroidPermission::WRITE_EXTERNAL_STORAGE}, [self](bool granted) {

@@ -79,4 +79,9 @@ public:
     static T* GetSingleton(const std::string& name) {
         return State1_0::FindOrCreateSingleton<T>(name);
     }
+    // The package-name field's checks. True when every character, lower-cased,
+    // is an ASCII digit, an ASCII letter or "." (also for "").
+    static bool isLegalNumber(const std::string& str);
+    // True when the first character is an ASCII digit; false for "".
+    static bool firstIsNumber(const std::string& str);
 };

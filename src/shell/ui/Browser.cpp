@@ -1,15 +1,11 @@
 #include "shell/ui/Browser.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
-#include <thread>
+#include <string>
 #include <vector>
 
+#include "device/AppOption.h"
 #include "engine/log.h"
-
-extern char** environ;
 
 bool Browser::IsWebAddress(const std::string& url) {
     auto starts = [&](const char* p) { return url.rfind(p, 0) == 0; };
@@ -26,23 +22,16 @@ bool Browser::OpenURL(const std::string& url) {
     }
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) {
+    // The desktop's opener needs a display; a browser command that was set
+    // (tests point it at a stub) runs anyway.
+    bool defaultOpener = AppOption::BrowserCommand() == std::vector<std::string>{"xdg-open"};
+    if (defaultOpener && (!display || !*display) && (!wayland || !*wayland)) {
         eng::Log::Info("no display to open " + url);
         return false;
     }
-    std::string prog = "xdg-open";
-    std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
-        eng::Log::Warning("cannot start xdg-open for " + url);
-        return false;
-    }
-    // xdg-open hands the page to the browser and ends; a small thread reaps
-    // it so the frame never waits.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
+    // The device's opener: an argument list, and the child reaped without a
+    // thread of its own.
+    if (!AppOption::OpenURL(url)) return false;
     eng::Log::Info("opened " + url);
     return true;
 }
