@@ -1,5 +1,7 @@
-// One libFuzzer binary per target; QUILLORA_FUZZ_TARGET names it (see
-// fuzz/CMakeLists.txt and scripts/fuzz.sh).
+// One libFuzzer binary per target. This file is built once per layer
+// (QUILLORA_FUZZ_LAYER_*) and shared by that layer's binaries; each binary's
+// target_name.cpp names its target (see fuzz/CMakeLists.txt and
+// scripts/fuzz.sh).
 #include <SDL2/SDL.h>
 #include <stdlib.h>
 
@@ -10,6 +12,7 @@
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/paths.h"
+#include "target_name.h"
 #include "targets/common.h"
 // Only the entries of the layers this binary links.
 #if defined(QUILLORA_FUZZ_LAYER_DATA)
@@ -24,7 +27,7 @@
 
 namespace {
 
-constexpr std::string_view kTarget = QUILLORA_FUZZ_TARGET;
+const std::string_view kTarget = kFuzzTargetName;
 void (*g_run)(std::string_view) = nullptr;
 
 }  // namespace

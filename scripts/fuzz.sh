@@ -8,9 +8,15 @@
 #
 #   bash scripts/fuzz.sh [SECONDS]
 #   FUZZ_JOBS=4 bash scripts/fuzz.sh 15     # at most 4 targets at once
+#   bash scripts/fuzz.sh --build-only       # build the targets, run nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+BUILD_ONLY=0
+if [ "${1:-}" = "--build-only" ]; then
+  BUILD_ONLY=1
+  shift
+fi
 SECS="${1:-60}"
 JOBS="${FUZZ_JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}"
 
@@ -21,8 +27,12 @@ FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
-  -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_SANITIZE=OFF -DQUILLORA_FUZZ=ON >/dev/null
+  -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_SANITIZE=OFF -DQUILLORA_FUZZ=ON \
+  -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON >/dev/null
 cmake --build "$BUILD" --target fuzz_all -j"$JOBS"
+if [ "$BUILD_ONLY" -eq 1 ]; then
+  exit 0
+fi
 
 TARGETS=(map system mapinfos tilesets version items weapons armors careers enemies roles animations
          commonevent savelist archive commands config prefs uipackage)

@@ -2,7 +2,14 @@
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (assertions kept), and runs every test headless;
 # then builds the tree again with Clang, optimised and without sanitizers, and
-# runs the tests there too. Warnings are errors in both builds.
+# runs the tests there too. Warnings are errors in both builds. The fuzz
+# targets run for 15 s each (scripts/fuzz.sh).
+#
+# Kept cheap enough for CI (8 cores): lld for every link, line tables only in
+# the sanitizer build, precompiled headers in the Clang builds, the benchmarks
+# built once, in the Clang build (optimised, as they are meant to run), and
+# builds and fuzzing overlapped with the test runs, which leave most cores
+# idle. See cmake/BuildSpeed.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,15 +22,43 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 BUILD=build-test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLORA_SANITIZE=ON -DQUILLORA_ASSERTS=ON -DQUILLORA_WERROR=ON \
-  -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=ON
+  -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF \
+  -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON
 cmake --build "$BUILD" -j"$(nproc)"
-ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300
 
 CLANG_BUILD=build-test-clang
 cmake -S . -B "$CLANG_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILLORA_SANITIZE=OFF -DQUILLORA_ASSERTS=OFF -DQUILLORA_WERROR=ON \
-  -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=ON
-cmake --build "$CLANG_BUILD" -j"$(nproc)"
-ctest --test-dir "$CLANG_BUILD" --output-on-failure -j"$(nproc)" --timeout 300
-bash scripts/fuzz.sh 15
+  -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=ON \
+  -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld
+
+# The sanitizer tests leave cores idle (start-up of many small processes,
+# waits, the last long tests), so the Clang and fuzz builds run meanwhile at
+# the lowest priority: the tests keep every core they ask for and the builds
+# get only what is left. Their output is shown once the tests are done.
+mkdir -p "$CLANG_BUILD"
+BG_LOG="$CLANG_BUILD/background-builds.log"
+( nice -n 19 cmake --build "$CLANG_BUILD" -j"$(nproc)" &&
+  nice -n 19 bash scripts/fuzz.sh --build-only ) >"$BG_LOG" 2>&1 &
+bg=$!
+tests_ok=0
+ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
+builds_ok=0
+wait "$bg" || builds_ok=$?
+cat "$BG_LOG"
+[ "$tests_ok" -eq 0 ] || { echo "sanitizer build: tests failed" >&2; exit "$tests_ok"; }
+[ "$builds_ok" -eq 0 ] || { echo "Clang or fuzz build failed (see above)" >&2; exit "$builds_ok"; }
+
+# The Clang tests use little CPU too, so the fuzz targets (built above) run
+# beside them, each still for its 15 s.
+FUZZ_LOG="$CLANG_BUILD/fuzz-run.log"
+bash scripts/fuzz.sh 15 >"$FUZZ_LOG" 2>&1 &
+fuzz=$!
+tests_ok=0
+ctest --test-dir "$CLANG_BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
+fuzz_ok=0
+wait "$fuzz" || fuzz_ok=$?
+cat "$FUZZ_LOG"
+[ "$tests_ok" -eq 0 ] || { echo "Clang build: tests failed" >&2; exit "$tests_ok"; }
+[ "$fuzz_ok" -eq 0 ] || { echo "fuzzing found something (see above)" >&2; exit "$fuzz_ok"; }
