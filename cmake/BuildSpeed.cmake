@@ -7,6 +7,11 @@
 #   QUILLORA_LINE_TABLES  debug info of line tables only (-g1): all that the
 #                    sanitizers' reports and backtraces use, at a fraction of
 #                    the compile and link time of full debug info
+#   QUILLORA_SANITIZE_O1  a sanitizer build optimised at -O1 instead of -O2:
+#                    the level the sanitizers are made for (their checks are
+#                    the same; reports point at lines more exactly), and about
+#                    two thirds of the compile time of the template-heavy data
+#                    sources and tests
 
 # Off by default: scripts/test.sh and scripts/fuzz.sh turn them on. A
 # developer's build through ccache stays cacheable that way (ccache caches a
@@ -30,6 +35,13 @@ if(QUILLORA_LINE_TABLES)
     foreach(_lang IN ITEMS C CXX)
       string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${_lang}_FLAGS_${_config} "${CMAKE_${_lang}_FLAGS_${_config}}")
     endforeach()
+  endforeach()
+endif()
+
+option(QUILLORA_SANITIZE_O1 "Optimise a sanitizer build at -O1 in RelWithDebInfo" OFF)
+if(QUILLORA_SANITIZE_O1 AND QUILLORA_SANITIZE)
+  foreach(_lang IN ITEMS C CXX)
+    string(REGEX REPLACE "(^| )-O2( |$)" "\\1-O1\\2" CMAKE_${_lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${_lang}_FLAGS_RELWITHDEBINFO}")
   endforeach()
 endif()
 
