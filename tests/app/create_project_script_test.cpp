@@ -18,6 +18,7 @@
 #include "engine/files.h"
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/scripted_run.h"
 
 namespace fs = std::filesystem;
 
@@ -73,17 +74,7 @@ class CreateProjectScript : public ::testing::Test {
 public:
     std::string Root() const { return tmp.path() + "/sdcard/Quillora/"; }
     std::string ListFile() const { return tmp.path() + "/projectlist"; }
-    int Run(std::string script) {
-        for (size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at + tmp.path().size()))
-            script.replace(at, 1, tmp.path());
-        std::string file = tmp / "run.txt";
-        EXPECT_TRUE(eng::files::WriteFileAtomic(file, script));
-        std::string cmd = std::string("QUILLORA_HOME=") + tmp.path() + " " + QUILLORA_BINARY + " --headless --script " +
-                          file + " >/dev/null 2>" + tmp / "err.txt";
-        int rc = std::system(cmd.c_str());
-        err = eng::files::ReadFile(tmp / "err.txt").value_or("");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
+    int Run(std::string script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, std::move(script), &err); }
     std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
     // The projects of the storage root.
     std::vector<std::string> Folders() const {
