@@ -18,6 +18,8 @@
 #if defined(QUILLORA_FUZZ_LAYER_DATA)
 #include "targets/command_list.h"
 #include "targets/data_files.h"
+#elif defined(QUILLORA_FUZZ_LAYER_DEVICE)
+#include "targets/zip_archive.h"
 #elif defined(QUILLORA_FUZZ_LAYER_UI)
 #include "targets/prefs_file.h"
 #include "targets/ui_package.h"
@@ -43,6 +45,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #if defined(QUILLORA_FUZZ_LAYER_DATA)
     if (const auto* t = fuzzentry::FindDataTarget(kTarget)) g_run = t->run;
     else if (kTarget == "commands") g_run = fuzzentry::CommandList;
+#elif defined(QUILLORA_FUZZ_LAYER_DEVICE)
+    if (kTarget == "zipname") g_run = fuzzentry::ZipName;
+    else if (kTarget == "zipfile") g_run = fuzzentry::ZipFile;
 #elif defined(QUILLORA_FUZZ_LAYER_UI)
     if (kTarget == "prefs") {
         g_run = fuzzentry::PrefsFile;

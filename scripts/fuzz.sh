@@ -35,7 +35,7 @@ if [ "$BUILD_ONLY" -eq 1 ]; then
 fi
 
 TARGETS=(map system mapinfos tilesets version items weapons armors careers enemies roles animations
-         commonevent savelist archive commands config prefs uipackage)
+         commonevent savelist archive commands config prefs uipackage zipname zipfile)
 FIX=tests/fixtures
 DATA=$FIX/data/project/data
 seeds_of() {

@@ -50,7 +50,7 @@ TEST_F(FuzzRegressions, CommandListEditsKeepTheirPromises) {
 }
 
 TEST(FuzzFindings, EveryKeptFolderNamesATarget) {
-    std::set<std::string> known = {"commands", "config", "prefs", "uipackage"};
+    std::set<std::string> known = {"commands", "config", "prefs", "uipackage", "zipname", "zipfile"};
     for (const auto& t : fuzzentry::DataTargets()) known.insert(t.name);
     for (const auto& e : std::filesystem::directory_iterator(Fixtures("fuzz")))
         EXPECT_TRUE(known.count(e.path().filename().string())) << e.path() << " is not replayed";
