@@ -218,18 +218,23 @@ int MakeFolderExclusive(const std::string& folder) {
 }
 }  // namespace
 
-void ProjectCreateUIController::CreateClick() {
-    if (DialogManager::isWait()) return;
+bool ProjectCreateUIController::TakeName(std::string& typed, std::string& folder) {
+    if (DialogManager::isWait()) return false;
     EventEditor::UI_CreateProject* v = view();
-    if (!v || !v->m_projectName) return;
-    std::string typed = v->m_projectName->text();
-    std::string folder;
+    if (!v || !v->m_projectName) return false;
+    typed = v->m_projectName->text();
     std::string problem = CheckName(typed, Config::RootPath(), folder);
     if (!problem.empty()) {
         PopupManager::ShowMessage(problem);
-        return;
+        return false;
     }
     Config::ProjectPath = folder;
+    return true;
+}
+
+void ProjectCreateUIController::CreateClick() {
+    std::string typed, folder;
+    if (!TakeName(typed, folder)) return;
     std::error_code ec;
     fs::create_directories(Config::RootPath(), ec);
     if (int err = MakeFolderExclusive(folder)) {
@@ -283,17 +288,8 @@ void ProjectCreateUIController::OpenDir() {
 }
 
 void ProjectCreateUIController::ImportClick() {
-    if (DialogManager::isWait()) return;
-    EventEditor::UI_CreateProject* v = view();
-    if (!v || !v->m_projectName) return;
-    std::string typed = v->m_projectName->text();
-    std::string folder;
-    std::string problem = CheckName(typed, Config::RootPath(), folder);
-    if (!problem.empty()) {
-        PopupManager::ShowMessage(problem);
-        return;
-    }
-    Config::ProjectPath = folder;
+    std::string typed, folder;
+    if (!TakeName(typed, folder)) return;
     importName_ = typed;
     importFolder_ = folder;
     eng::Handle<ProjectCreateUIController> self(this);

@@ -62,6 +62,9 @@ protected:
     void OnInit() override;
 
 private:
+    // The name check both ways share: the typed name and its folder, which
+    // becomes the project path; false (after its toast) when refused.
+    bool TakeName(std::string& typed, std::string& folder);
     void OnNameChanged();
     void SetBusy(const std::string& wait);
     void ClearBusy();
