@@ -85,7 +85,8 @@ int Orange(const eng::Image& img, int x0, int y0, int x1, int y1) {
 TEST_F(MapListScript, CreateThenRenameCopyAndDeleteTheCopy) {
     const std::string map0 = eng::files::ReadFile(Data("map0.json")).value_or("");
     ASSERT_FALSE(map0.empty());
-    // Run 1: open the project, make a map 24 wide through the form.
+    // Run 1: open the project, make a map 22 wide through the form (a drag
+    // of 140 px in 7 steps: the first starts the drag, 0.1 per pixel after).
     std::ostringstream one;
     one << "20 tap " << kProjectRow << "\n"
         << "40 screenshot @/opened.png\n"
@@ -100,10 +101,10 @@ TEST_F(MapListScript, CreateThenRenameCopyAndDeleteTheCopy) {
     ASSERT_TRUE(text) << err;
     MapInfoModel made = FromText<MapInfoModel>(*text, Codec::Mapper);
     EXPECT_EQ(made.MapID, 1);
-    EXPECT_EQ(made.Width, 24);
+    EXPECT_EQ(made.Width, 22);
     EXPECT_EQ(made.Height, 10);
     ASSERT_EQ(made.MapTileList.size(), 3u);
-    EXPECT_EQ(made.MapTileList[2], std::vector<int>(240, -1));
+    EXPECT_EQ(made.MapTileList[2], std::vector<int>(220, -1));
     // The list came up with the template's map, marked as the start map, then the form.
     auto opened = Shot("opened.png"), form = Shot("form.png");
     ASSERT_TRUE(opened && form);

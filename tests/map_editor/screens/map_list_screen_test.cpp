@@ -40,6 +40,7 @@
 #include "ui/timers.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_ChainButton.h"
+#include "ui_bindings/editor/UI_CreateBar.h"
 #include "ui_bindings/editor/UI_CreatePanel.h"
 #include "ui_bindings/editor/UI_DropdownList.h"
 #include "ui_bindings/editor/UI_Input.h"
@@ -369,12 +370,13 @@ TEST_F(MapListScreenTest, ANewMapGetsTheFirstFreeIdItsFileAndTheEditor) {
     EXPECT_FALSE(form->view->m_chain_btn->visible());
     EXPECT_EQ(form->view->m_width->text(), "10");
 
-    // Wider by a drag to the right (0.1 per pixel), then confirm.
+    // Wider by a drag to the right: 0.1 per pixel after the first step,
+    // which only starts the drag (7 steps of 20 px: 12 more).
     ui::Object* w = form->view->m_width;
     eng::Vec2 c = w->LocalToGlobal({w->width() / 2, w->height() / 2});
     qtest::Drag(c, {c.x + 140, c.y}, 7);
     Step(2);
-    EXPECT_EQ(form->view->m_width->text(), "24");
+    EXPECT_EQ(form->view->m_width->text(), "22");
     TapOn(form->view->m_createBtn);
     Step(12);
     ASSERT_EQ(MapEditorUIController::opened.size(), 1u);
@@ -385,12 +387,12 @@ TEST_F(MapListScreenTest, ANewMapGetsTheFirstFreeIdItsFileAndTheEditor) {
     EXPECT_EQ(StateManager::Instance()->stack()->count(), 2);
     MapInfoModel made = FromText<MapInfoModel>(Read(Data("map2.json")), Codec::Mapper);
     EXPECT_EQ(made.MapID, 2);
-    EXPECT_EQ(made.Width, 24);
+    EXPECT_EQ(made.Width, 22);
     EXPECT_EQ(made.Height, 10);
     EXPECT_EQ(made.TileID, 0);
     EXPECT_TRUE(made.MapEventList.empty());
     ASSERT_EQ(made.MapTileList.size(), 3u);
-    for (const auto& layer : made.MapTileList) EXPECT_EQ(layer, std::vector<int>(240, -1));
+    for (const auto& layer : made.MapTileList) EXPECT_EQ(layer, std::vector<int>(220, -1));
     EXPECT_EQ(ListOnDisk(), (std::vector<std::string>{"0 a map0.json", "1 b map1.json", "3 d map3.json", "2 Map3 map2.json"}));
 }
 
@@ -550,13 +552,14 @@ TEST_F(MapListScreenTest, TheChainKeepsTheParallaxImagesAspect) {
     TapOn(form->view->m_chain_btn);
     EXPECT_TRUE(form->view->m_chain_btn->selected());
     EXPECT_EQ(form->view->m_width->text(), "20");
-    // A taller map by a drag on the height: the width is twice as much.
+    // A taller map by a drag on the height (5 steps of 20 px: 8 more): the
+    // width is twice as much.
     ui::Object* h = form->view->m_heigh;
     eng::Vec2 c = h->LocalToGlobal({h->width() / 2, h->height() / 2});
     qtest::Drag(c, {c.x + 100, c.y}, 5);
     Step(2);
-    EXPECT_EQ(form->view->m_heigh->text(), "20");
-    EXPECT_EQ(form->view->m_width->text(), "40");
+    EXPECT_EQ(form->view->m_heigh->text(), "18");
+    EXPECT_EQ(form->view->m_width->text(), "36");
     // A picture that cannot be read hides the chain.
     TapOn(form->view->m_far);
     Step(12);
@@ -567,8 +570,8 @@ TEST_F(MapListScreenTest, TheChainKeepsTheParallaxImagesAspect) {
     TapOn(form->view->m_createBtn);
     Step(12);
     MapInfoModel made = FromText<MapInfoModel>(Read(Data("map2.json")), Codec::Mapper);
-    EXPECT_EQ(made.Width, 40);
-    EXPECT_EQ(made.Height, 20);
+    EXPECT_EQ(made.Width, 36);
+    EXPECT_EQ(made.Height, 18);
     EXPECT_EQ(made.FarImg, "missing.png");
 }
 
