@@ -608,6 +608,20 @@ TEST_F(MapListScreenTest, TheTimeInTheProjectIsLeftInStatisData) {
     EXPECT_EQ(Read(file), R"({"name":"勇者的冒险","timer":100})");
 }
 
+// The editor over the list does not stop the measuring: a pause while a map
+// is open still leaves the time.
+TEST_F(MapListScreenTest, APauseUnderTheMapEditorStillLeavesTheTime) {
+    MapListUIController* s = Open("勇者的冒险");
+    qtest::Tap(RowCenter(0));
+    Step(12);
+    ASSERT_EQ(MapEditorUIController::opened.size(), 1u);
+    ASSERT_NE(Top(), s);
+    now += 20;
+    eng::Engine::Get().SetPaused(true);
+    EXPECT_EQ(Read(Config::StatisticsPath()), R"({"name":"勇者的冒险","timer":20})");
+    eng::Engine::Get().SetPaused(false);
+}
+
 TEST_F(MapListScreenTest, LeavingSavesTheListTheSystemAndTheVersion) {
     MapListUIController* s = Open();
     s->mapinfo()->MapList()[0].MapName = "改";
