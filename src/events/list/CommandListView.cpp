@@ -471,15 +471,18 @@ void CommandListView::MoveDragEventItem(ui::EventContext& context) {
 
 void CommandListView::DragEndEventItem(ui::EventContext& context) {
     if (choiceState != Moving && choiceState != Range && choiceState != RangeHeld) return;
-    showpop = lastPutItem != startPutItem;
     if (dragging_ && list_view_) dragging_->SetSelectedIndexSilently(0);
     if (EventEditor::UI_CommandItem* d = dummy_.get()) d->SetVisible(false);
     ui::List* l = list_view_.get();
     // Let go above the list, or taken away by the system: nothing is decided.
     const bool dropped = !TouchCancelled(context.touchId) && l && l->GlobalToLocal({context.x, context.y}).y >= 0;
     CommandDataServer* s = server();
+    if (choiceState == Moving && !dropped) lastPutItem = startPutItem;
+    // The release of a drag that ended on another row also arrives as a tap
+    // on that row: it is swallowed. A block that went back where it came
+    // from ended where it began.
+    showpop = lastPutItem == startPutItem;
     if (choiceState == Moving) {
-        if (!dropped) lastPutItem = startPutItem;
         SetLine(lastPutItem, false);
         if (s) {
             s->OperateItem(LayerAt(lastPutItem), lastPutItem, false, -1);
