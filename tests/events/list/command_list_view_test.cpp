@@ -398,3 +398,34 @@ TEST_F(ListViewTest, HoldingNearTheBottomScrollsOneRowAMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mode switch group: its buttons, as tapped, set the mode the drags
+// read (0 off, 1 range, 2 move), and a drag then starts in that mode.
+TEST_F(ListViewTest, ModeSwitchButtons) {
+    Open("T0 T0 T0 A0");
+    // The group is at x 520: its first tool at 532..604, its second at 620..692.
+    const eng::Vec2 first{568, 48}, second{656, 48};
+    struct Step {
+        eng::Vec2 tap;
+        int mode;
+    } steps[] = {{first, 1}, {first, 0}, {second, 2}, {second, 0}, {first, 1}, {second, 2}, {first, 1}};
+    EXPECT_EQ(V().mode(), 0);
+    for (const Step& s : steps) {
+        Tap(s.tap);
+        EXPECT_EQ(V().mode(), s.mode);
+    }
+    Grab(1);
+    EXPECT_EQ(V().choiceState, CommandListView::Range);
+    Release(Row(1));
+    V().ClickPopMenu("");
+    Tap(second);
+    ASSERT_EQ(V().mode(), 2);
+    Grab(1);
+    EXPECT_EQ(V().choiceState, CommandListView::Moving);
+    Release(Row(1));
+    EXPECT_EQ(Shape(), "T0 T0 T0 A0");
+}
+
+}  // namespace

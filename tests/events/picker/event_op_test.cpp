@@ -60,17 +60,27 @@ public:
     }
 };
 
-// Before the edit screens exist, a command button tells so and opens nothing.
+// Before the edit screens exist, every command button tells so, logs the
+// screen it would open and opens nothing.
 TEST_F(PickerTest, AButtonWithoutItsScreenShowsTheToast) {
     if (State1_0::UState::FindType("DialogUIController")) GTEST_SKIP() << "stand-ins registered in this process";
-    Open("A0");
-    EventOpUIController* p = OpenPicker(0);
-    ASSERT_NE(p, nullptr);
-    p->ChooseCommand(0);
-    Step(4);
-    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
-    EXPECT_EQ(State1_0::StateManager::Instance()->CurState(), host);
-    EXPECT_EQ(Shape(), "A0");
+    Open("T0 A0");
+    for (int i = 0; i < EventOpUIController::kCount; ++i) {
+        const EventOpUIController::Entry& e = EventOpUIController::Entries()[static_cast<size_t>(i)];
+        SCOPED_TRACE(std::string(e.caption));
+        ASSERT_EQ(State1_0::UState::FindType(std::string(e.screen)), nullptr);
+        EventOpUIController* p = OpenPicker(1);
+        ASSERT_NE(p, nullptr);
+        const size_t toastsBefore = toasts->texts().size();
+        eng::LogCapture log;
+        p->ChooseCommand(i);
+        Step(4);
+        ASSERT_EQ(toasts->texts().size(), toastsBefore + 1);
+        EXPECT_EQ(toasts->texts().back(), BaseController::kNotBuilt);
+        EXPECT_TRUE(log.Contains(e.screen));
+        EXPECT_EQ(State1_0::StateManager::Instance()->CurState(), host);
+        EXPECT_EQ(Shape(), "T0 A0");
+    }
 }
 
 TEST_F(PickerTest, TheThirteenButtons) {
