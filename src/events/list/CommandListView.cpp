@@ -92,6 +92,7 @@ void CommandListView::Attach(const CommandListHost& host) {
 void CommandListView::ShowList(std::shared_ptr<CommandVec> list, CommandDataServer::EventType type) {
     CancelDrag();
     list_ = std::move(list);
+    type_ = type;
     if (list_) DataManager::Inst().Init<CommandDataServer>(CommandDataServer::Info(list_, type));
     lastPutItem = startPutItem = -1;
     Redraw();
@@ -484,10 +485,7 @@ void CommandListView::DragEndEventItem(ui::EventContext& context) {
     showpop = lastPutItem == startPutItem;
     if (choiceState == Moving) {
         SetLine(lastPutItem, false);
-        if (s) {
-            s->OperateItem(LayerAt(lastPutItem), lastPutItem, false, -1);
-            s->PasteItem();
-        }
+        PasteBlockAt(lastPutItem);
         lastPutItem = -1;
         Redraw();
     } else {
@@ -517,15 +515,24 @@ void CommandListView::TouchUp() {
     touchUpPending_ = false;
 }
 
+void CommandListView::PasteBlockAt(int at) {
+    if (!list_ || at < 0 || at >= Count()) return;
+    CommandDataServer* s = server();
+    // The block was cut from this list: it goes back into it even when
+    // another list's server has been registered meanwhile.
+    CommandDataServer own;
+    if (!s) {
+        own.InitData(CommandDataServer::Info(list_, type_));
+        s = &own;
+    }
+    s->OperateItem(LayerAt(at), at, false, -1);
+    s->PasteItem();
+}
+
 void CommandListView::PutBlockBack() {
     // The block cut at the drag's start goes back before the row it came from.
-    CommandDataServer* s = server();
-    const int at = startPutItem;
     SetLine(lastPutItem, false);
-    if (s && at >= 0 && at < Count()) {
-        s->OperateItem(LayerAt(at), at, false, -1);
-        s->PasteItem();
-    }
+    PasteBlockAt(startPutItem);
     lastPutItem = -1;
 }
 

@@ -322,7 +322,8 @@ TEST_F(ListViewTest, ABlockLetGoAboveTheListGoesBack) {
 TEST_F(ListViewTest, ABlockWhoseDragNeverEndsIsPutBack) {
     struct Case {
         const char* how;
-    } cases[] = {{"touch cancelled"}, {"back key"}, {"covered"}, {"paused"}, {"disposed"}};
+    } cases[] = {{"touch cancelled"}, {"back key"}, {"covered"}, {"paused"}, {"disposed"},
+                   {"disposed after another list's server was registered"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         Open("T0 D0 T1 A1 J0 V0 A0");
@@ -348,9 +349,16 @@ TEST_F(ListViewTest, ABlockWhoseDragNeverEndsIsPutBack) {
         } else if (how == "paused") {
             eng::Engine::Get().SetPaused(true);
             Step(1);
-        } else {
+        } else if (how == "disposed") {
             host->Release();
             Step(1);
+        } else {
+            auto other = qtest::SharedCommands("V0 A0");
+            DataManager::Inst().Init<CommandDataServer>(
+                CommandDataServer::Info(other, CommandDataServer::EventType::Global));
+            host->Release();
+            Step(1);
+            EXPECT_EQ(qtest::Shape(*other), "V0 A0");
         }
         EXPECT_EQ(qtest::Shape(*list), "T0 D0 T1 A1 J0 V0 A0");
         // A host that is gone is not asked about its state.
