@@ -81,7 +81,16 @@ TEST_F(CommandListPreview, PickerButtonRowAndPanel) {
     ASSERT_TRUE(pop);
     ASSERT_EQ(pop->width, 720);
     ASSERT_EQ(pop->height, 1072);
-    EXPECT_TRUE(Near(pop->GetPixel(360, 500), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(pop->GetPixel(600, 500), 0xFF, 0xFF, 0xFF));
+    // The thirteen command rows of 72 from y 16, each with its orange mark
+    // and its caption.
+    for (int i = 0; i < 13; ++i) {
+        SCOPED_TRACE(i);
+        const int y = 16 + 72 * i;
+        EXPECT_TRUE(Near(pop->GetPixel(44, y + 36), 0xFF, 0x8A, 0x3D));
+        EXPECT_GT(Inked(*pop, 72, y + 14, 200, y + 58), 60);
+        EXPECT_TRUE(Near(pop->GetPixel(400, y + 71), 0xE1, 0xE4, 0xE8, 8));
+    }
     // The orange paste button, centred below the list, with its white caption.
     EXPECT_TRUE(Near(pop->GetPixel(272, 1012), 0xFF, 0x8A, 0x3D, 20));
     int white = 0;

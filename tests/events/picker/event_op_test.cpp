@@ -137,6 +137,17 @@ TEST_F(PickerTest, TheThirteenButtons) {
         EXPECT_EQ(EventOpUIController::GetUIControllerByModel(none), "") << none;
 }
 
+// The panel's design rows (what the preview shows) are the table's captions.
+TEST_F(PickerTest, ThePanelsDesignRowsAreTheTable) {
+    auto* pop = EventEditor::UI_CommandOptionPop::CreateInstance();
+    ASSERT_NE(pop->m_btnlist, nullptr);
+    ASSERT_EQ(pop->m_btnlist->numChildren(), EventOpUIController::kCount);
+    for (int i = 0; i < EventOpUIController::kCount; ++i)
+        EXPECT_EQ(pop->m_btnlist->GetChildAt(i)->text(), EventOpUIController::Entries()[static_cast<size_t>(i)].caption)
+            << i;
+    pop->Dispose();
+}
+
 TEST_F(PickerTest, EditingARowOpensItsScreenOnACopyAndReplacesIt) {
     RegisterStandIns();
     Open("T0 M0 S1 A0");
