@@ -437,3 +437,33 @@ TEST_F(ListViewTest, ModeSwitchButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// ClickAddItem opens the picker at the row that sent the event, whatever
+// the row is, with the cursor before it at its depth.
+TEST_F(ListViewTest, ClickAddItemOpensThePickerAtTheSendingRow) {
+    Open("D0 T1 A1 J0 A0");
+    struct Case {
+        int row;
+        int layer;
+    } cases[] = {{2, 1}, {1, 1}, {4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ui::EventContext e;
+        e.sender = DrawnRow(c.row);
+        ASSERT_NE(e.sender, nullptr);
+        V().ClickAddItem(e);
+        Step(2);
+        EXPECT_EQ(Server()->GetPos(), c.row);
+        EXPECT_EQ(Server()->GetLayer(), c.layer);
+        ASSERT_NE(V().eventpop(), nullptr);
+        EXPECT_TRUE(V().eventpop()->isRunning());
+        EXPECT_EQ(host->panes->selectedIndex(), 0);
+        V().eventpop()->ClickFixBG();
+        Step(2);
+    }
+    EXPECT_EQ(Shape(), "D0 T1 A1 J0 A0");
+}
+
+}  // namespace
