@@ -467,3 +467,44 @@ TEST_F(ListViewTest, ClickAddItemOpensThePickerAtTheSendingRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a screen of another size the drag strip and the proxy are measured in
+// the panel's design coordinates, not in screen pixels: at half size the
+// strip begins at screen x 260, and the proxy sits under the finger.
+TEST_F(ListViewTest, TheDragStripAndTheProxyFollowTheDesignOnAnotherScreenSize) {
+    UseHeadless(360, 640);
+    Step(1);
+    Open("T0 T0 T0 T0 A0");
+    auto half = [](eng::Vec2 p) { return eng::Vec2{p.x / 2, p.y / 2}; };
+    struct Case {
+        int mode;
+        float designX;
+        int state;
+    } cases[] = {
+        {1, 500, CommandListView::Ignored},  // screen x 250: left of the strip
+        {1, 560, CommandListView::Range},    // screen x 280: in it
+        {2, 560, CommandListView::Moving},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " x " + std::to_string(c.designX));
+        SetMode(c.mode);
+        Press(half(Row(1, c.designX)));
+        MoveTo(half({c.designX, Row(1).y + 24}));
+        EXPECT_EQ(V().choiceState, c.state);
+        if (c.state == CommandListView::Moving) {
+            ASSERT_TRUE(host->dummy->visible());
+            // The proxy's top is at the finger, in the panel's coordinates.
+            EXPECT_NEAR(host->dummy->y(), Row(1).y + 24, 1);
+            MoveTo(half(Row(3, c.designX)));
+            EXPECT_EQ(Marker(), 3);
+        }
+        Release(half(Row(3, c.designX)));
+        EXPECT_EQ(V().choiceState, CommandListView::Idle);
+        V().ClickPopMenu("");
+    }
+    EXPECT_EQ(Shape(), "T0 T0 T0 T0 A0");
+}
+
+}  // namespace
