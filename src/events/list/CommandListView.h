@@ -88,7 +88,7 @@ public:
     CommandListView(const CommandListView&) = delete;
     CommandListView& operator=(const CommandListView&) = delete;
 
-    // Binds the view to the host's pieces (see above) and runs DragDummyInit.
+    // Binds the view to what the host gives (see above) and runs DragDummyInit.
     void Attach(const CommandListHost& host);
     // Registers a new CommandDataServer for `list` and redraws.
     void ShowList(std::shared_ptr<CommandVec> list, CommandDataServer::EventType type);

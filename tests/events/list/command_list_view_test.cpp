@@ -206,7 +206,7 @@ TEST_F(ListViewTest, RangeStopsAtAShallowerRowAndResumes) {
     EXPECT_EQ(Shape(), "T0 D0 A1 J0 T0 A0");
 }
 
-// F5: rows 0 T0, 1 D0, 2 T1, 3 A1, 4 J0, 5 T0, 6 A0. A range from 5 up to 2
+// Rows 0 T0, 1 D0, 2 T1, 3 A1, 4 J0, 5 T0, 6 A0. A range from 5 up to 2
 // highlights rows 2 to 5; copy and delete must act on the whole branch and
 // row 5 (rows 1 to 5), never on row 2 alone.
 TEST_F(ListViewTest, UpwardRangeIntoADeeperBodyTakesItsBlock) {
@@ -315,7 +315,7 @@ TEST_F(ListViewTest, ABlockLetGoAboveTheListGoesBack) {
     EXPECT_EQ(host->panes->selectedIndex(), 4);
 }
 
-// F4: the block sits in the clipboard while it moves. When the drag never
+// The block sits in the clipboard while it moves. When the drag never
 // ends (the touch is taken away by the system, the host is left or released,
 // the application paused), it must go back where it was, not where the
 // marker happened to be.
