@@ -2,6 +2,7 @@
 
 #include "data/config.h"
 #include "data/core/data_manager.h"
+#include "database_editor/pickers/PickerScreens.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "projects/screens/ProjectScreens.h"
@@ -46,6 +47,7 @@ void GameTittleUICtrl::OnDispose() {
 namespace app {
 void RegisterFirstScreens() {
     RegisterProjectScreens();
+    RegisterPickerScreens();
     State1_0::UState::RegisterType<GameTittleUICtrl>();
 }
 }  // namespace app
