@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kHoldTimer = "picker hold";
 
 // A disabled control takes no taps and shows faded.
-void SetEnabled(ui::Object* o, bool on) {
+void SetUsable(ui::Object* o, bool on) {
     if (!o) return;
     o->SetTouchable(on);
     o->SetAlpha(on ? 1.f : 0.4f);
@@ -179,8 +179,10 @@ void FilePickerBase::SetDeleteMode(bool on) {
     EventEditor::UI_SelectImagePanel* v = view();
     if (!v) return;
     if (v->m_top && v->m_top->m_trash_btn) v->m_top->m_trash_btn->SetVisible(!on);
-    SetEnabled(v->m_importBtn, !on);
-    if (kind_.image) SetEnabled(v->m_CreateBtn, !on);
+    // A tap in delete mode flips a mark; the chosen file stays chosen.
+    if (v->m_imageList) v->m_imageList->selectionMode = on ? ui::ListSelection::None : ui::ListSelection::Single;
+    SetUsable(v->m_importBtn, !on);
+    if (kind_.image) SetUsable(v->m_CreateBtn, !on);
     Redraw();
 }
 
@@ -243,6 +245,7 @@ void FilePickerBase::DeleteMarked() {
         FileNameList.erase(FileNameList.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (failed) PopupManager::ShowMessage(kDeleteFailed);
+    SetDeleteMode(false);
     if (v && v->m_imageList) {
         v->m_imageList->SetNumItems(static_cast<int>(FileNameList.size()));
         // The selection follows its file; a deleted file leaves nothing chosen
@@ -252,7 +255,6 @@ void FilePickerBase::DeleteMarked() {
             if (FileNameList[i].file == chosenName) again = static_cast<int>(i);
         v->m_imageList->SetSelectedIndex(again);
     }
-    SetDeleteMode(false);
     if (v && v->m_tip) v->m_tip->SetVisible(FileNameList.empty());
 }
 

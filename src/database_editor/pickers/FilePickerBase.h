@@ -9,6 +9,7 @@
 // preselect). Result: the chosen file's bare name (std::string), or nothing
 // when the user goes back.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/SelectFile.h"

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void SetEnabled(ui::Object* o, bool on) {
+void SetUsable(ui::Object* o, bool on) {
     if (!o) return;
     o->SetTouchable(on);
     o->SetAlpha(on ? 1.f : 0.4f);
@@ -251,8 +251,8 @@ void SelectCharUIController::SetDeleteMode(bool on) {
     EventEditor::UI_CharacterPanel* v = view();
     if (!v) return;
     if (v->m_top && v->m_top->m_trash_btn) v->m_top->m_trash_btn->SetVisible(!on);
-    SetEnabled(v->m_importBtn, !on);
-    SetEnabled(v->m_CreateBtn, !on);
+    SetUsable(v->m_importBtn, !on);
+    SetUsable(v->m_CreateBtn, !on);
     if (v->m_valueList) v->m_valueList->RefreshVirtualList();
 }
 

@@ -5,6 +5,7 @@
 // number passes through unchanged.
 #include <memory>
 
+#include "engine/math.h"
 #include "engine/texture.h"
 #include "shell/ui/BaseController.h"
 #include "ui/events.h"

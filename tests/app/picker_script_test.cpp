@@ -1,0 +1,86 @@
+// The image picker in the real program, driven by a script: it lists a
+// project folder, imports a file with a Chinese name through the path the
+// headless program asks for, previews it on a long press and hands back the
+// chosen name. The files and the pixels are checked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/files.h"
+#include "engine/image.h"
+#include "support/harness.h"
+#include "support/scripted_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
+    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
+}
+
+class PickerScript : public ::testing::Test {
+public:
+    void SetUp() override {
+        folder = tmp.path() + "/sdcard/Quillora/游戏/image/parallax/";
+        fs::create_directories(folder);
+        ASSERT_TRUE(eng::Image(64, 64, {0, 0, 1, 1}).SavePNG(folder + "a.png"));
+        ASSERT_TRUE(eng::Image(64, 64, {1, 0, 0, 1}).SavePNG(folder + "b.png"));
+        source = tmp.path() + "/相册/夕阳.png";
+        fs::create_directories(fs::path(source).parent_path());
+        ASSERT_TRUE(eng::Image(64, 64, {0, 0.8f, 0.2f, 1}).SavePNG(source));
+        setenv("QUILLORA_OPEN_PICKER", ("image:" + folder).c_str(), 1);
+    }
+    void TearDown() override { unsetenv("QUILLORA_OPEN_PICKER"); }
+    int Run(const std::string& script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, script, &err); }
+    std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
+
+    qtest::TempDir tmp;
+    std::string folder, source, err;
+};
+
+TEST_F(PickerScript, PicksAndImportsAFileAndPreviewsIt) {
+    // Rows of 88 from y 106: a.png, b.png, then the imported file.
+    std::ostringstream s;
+    s << "40 screenshot @/open.png\n"
+      << "50 tap 576 1208\n"        // 导入
+      << "70 screenshot @/ask.png\n"
+      << "72 tap 360 624\n"         // the path field of the question
+      << "74 text " << source << "\n"
+      << "76 tap 360 724\n"         // its confirm
+      << "100 screenshot @/imported.png\n"
+      << "110 press 300 326\n"      // hold the new row
+      << "150 screenshot @/preview.png\n"
+      << "152 release\n"
+      << "160 tap 671 49\n"         // the bar's confirm
+      << "200 screenshot @/closed.png\n"
+      << "200 quit\n";
+    ASSERT_EQ(Run(s.str()), 0) << err;
+    // The copy is in the folder, byte for byte; the original stays.
+    EXPECT_EQ(eng::files::ReadFile(folder + "夕阳.png"), eng::files::ReadFile(source));
+    EXPECT_TRUE(fs::exists(source));
+    EXPECT_NE(err.find("picker result: 夕阳.png"), std::string::npos) << err;
+
+    auto open = Shot("open.png"), ask = Shot("ask.png"), imported = Shot("imported.png"), preview = Shot("preview.png"),
+         closed = Shot("closed.png");
+    ASSERT_TRUE(open && ask && imported && preview && closed);
+    EXPECT_TRUE(Near(open->GetPixel(360, 49), 0x2D, 0x31, 0x42));       // the bar
+    EXPECT_TRUE(Near(open->GetPixel(700, 150), 0xFF, 0xE8, 0xD6));      // a.png, chosen
+    EXPECT_TRUE(Near(open->GetPixel(700, 238), 0xFF, 0xFF, 0xFF));      // b.png
+    EXPECT_TRUE(Near(open->GetPixel(700, 326), 0xF4, 0xF5, 0xF7));      // no third row yet
+    EXPECT_TRUE(ask->GetPixel(360, 300).R8() < 110);                    // the question's backdrop
+    EXPECT_TRUE(Near(imported->GetPixel(700, 326), 0xFF, 0xFF, 0xFF));  // the new row
+    EXPECT_TRUE(Near(imported->GetPixel(144, 1124), 0xF4, 0xF5, 0xF7)); // no preview yet
+    // Held for more than 0.6 s: the green picture fills the preview box,
+    // and the held row shows pressed.
+    EXPECT_TRUE(Near(preview->GetPixel(144, 1124), 0, 204, 51, 24));
+    EXPECT_TRUE(Near(preview->GetPixel(700, 326), 0xFF, 0xE8, 0xD6));
+    // The picker has gone.
+    EXPECT_FALSE(Near(closed->GetPixel(360, 49), 0x2D, 0x31, 0x42, 8) && Near(closed->GetPixel(144, 1124), 0, 204, 51, 24));
+}
+
+}  // namespace
