@@ -68,7 +68,7 @@ TEST_F(PickerScript, PicksAndImportsAFileAndPreviewsIt) {
     auto open = Shot("open.png"), ask = Shot("ask.png"), imported = Shot("imported.png"), preview = Shot("preview.png"),
          closed = Shot("closed.png");
     ASSERT_TRUE(open && ask && imported && preview && closed);
-    EXPECT_TRUE(Near(open->GetPixel(360, 49), 0x2D, 0x31, 0x42));       // the bar
+    EXPECT_TRUE(Near(open->GetPixel(150, 49), 0x2D, 0x31, 0x42));       // the bar
     EXPECT_TRUE(Near(open->GetPixel(700, 150), 0xFF, 0xE8, 0xD6));      // a.png, chosen
     EXPECT_TRUE(Near(open->GetPixel(700, 238), 0xFF, 0xFF, 0xFF));      // b.png
     EXPECT_TRUE(Near(open->GetPixel(700, 326), 0xF4, 0xF5, 0xF7));      // no third row yet
@@ -80,7 +80,79 @@ TEST_F(PickerScript, PicksAndImportsAFileAndPreviewsIt) {
     EXPECT_TRUE(Near(preview->GetPixel(144, 1124), 0, 204, 51, 24));
     EXPECT_TRUE(Near(preview->GetPixel(700, 326), 0xFF, 0xE8, 0xD6));
     // The picker has gone.
-    EXPECT_FALSE(Near(closed->GetPixel(360, 49), 0x2D, 0x31, 0x42, 8) && Near(closed->GetPixel(144, 1124), 0, 204, 51, 24));
+    EXPECT_FALSE(Near(closed->GetPixel(700, 150), 0xFF, 0xE8, 0xD6, 4));
+    EXPECT_FALSE(Near(closed->GetPixel(144, 1124), 0, 204, 51, 24));
+}
+
+// The character picker in the real program: a sheet is chosen from the list,
+// a tap by the picture's right edge chooses a cell of the last column, a
+// bracketed file is not offered, and in delete mode the empty entry can be
+// neither marked nor chosen.
+class CharPickerScript : public ::testing::Test {
+public:
+    void SetUp() override {
+        folder = tmp.path() + "/sdcard/Quillora/游戏/image/character/";
+        fs::create_directories(folder);
+        ASSERT_TRUE(eng::Image(96, 128, {0.15f, 0.35f, 0.8f, 1}).SavePNG(folder + "勇者.png"));
+        ASSERT_TRUE(eng::Image(96, 128, {1, 0, 0, 1}).SavePNG(folder + "[坏].png"));
+        setenv("QUILLORA_OPEN_PICKER", ("char:" + folder).c_str(), 1);
+    }
+    void TearDown() override { unsetenv("QUILLORA_OPEN_PICKER"); }
+    std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
+
+    qtest::TempDir tmp;
+    std::string folder, err;
+};
+
+TEST_F(CharPickerScript, ChoosesASheetAndACellByItsRightEdge) {
+    // The card is at (120, 114); the sheet shows at twice its size, cells of
+    // 48 x 64. The list starts at y 690 with rows of 88: 无, 勇者.png.
+    std::string script =
+        "40 screenshot @/open.png\n"
+        "50 tap 360 822\n"    // 勇者.png
+        "60 tap 311 214\n"    // x 191 of 192, second row: cell 7
+        "70 screenshot @/cell.png\n"
+        "80 tap 591 49\n"     // delete mode
+        "90 tap 360 734\n"    // the empty entry: refused
+        "94 screenshot @/refused.png\n"
+        "100 tap 48 49\n"     // back leaves delete mode
+        "110 tap 671 49\n"    // confirm
+        "150 quit\n";
+    ASSERT_EQ(qtest::RunScripted(QUILLORA_BINARY, tmp, script, &err), 0) << err;
+    EXPECT_NE(err.find("picker result: 勇者.png 7"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(folder + "勇者.png"));
+
+    auto open = Shot("open.png"), cell = Shot("cell.png"), refused = Shot("refused.png");
+    ASSERT_TRUE(open && cell && refused);
+    // Opened on the empty entry: a blank card, 无 chosen, no third row.
+    EXPECT_TRUE(Near(open->GetPixel(200, 200), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(open->GetPixel(700, 734), 0xFF, 0xE8, 0xD6));
+    EXPECT_TRUE(Near(open->GetPixel(700, 822), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(open->GetPixel(700, 910), 0xF4, 0xF5, 0xF7));
+    // The sheet fills 192 x 256 of the card; the orange box frames cell 7.
+    EXPECT_TRUE(Near(cell->GetPixel(140, 130), 38, 89, 204, 24));
+    EXPECT_TRUE(Near(cell->GetPixel(300, 360), 38, 89, 204, 24));
+    EXPECT_TRUE(Near(cell->GetPixel(330, 200), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(cell->GetPixel(265, 210), 0xFF, 0x8A, 0x3D, 30));
+    EXPECT_TRUE(Near(cell->GetPixel(290, 240), 0xFF, 0x8A, 0x3D, 30));
+    EXPECT_FALSE(Near(cell->GetPixel(217, 210), 0xFF, 0x8A, 0x3D, 30));
+    EXPECT_TRUE(Near(cell->GetPixel(700, 822), 0xFF, 0xE8, 0xD6));
+    // Refused: the sheet stays chosen and shown, and the toast says why.
+    EXPECT_TRUE(Near(refused->GetPixel(700, 822), 0xFF, 0xE8, 0xD6));
+    EXPECT_TRUE(Near(refused->GetPixel(140, 130), 38, 89, 204, 24));
+    EXPECT_LT(refused->GetPixel(100, 1058).R8(), 90);  // the toast's pill
+    EXPECT_TRUE(Near(open->GetPixel(100, 1058), 0xF4, 0xF5, 0xF7));
+    // Delete mode hides the trash button and fades the import button.
+    auto glyph = [](const eng::Image& img) {
+        int n = 0;
+        for (int y = 13; y < 85; ++y)
+            for (int x = 555; x < 627; ++x) n += !Near(img.GetPixel(x, y), 0x2D, 0x31, 0x42, 40);
+        return n;
+    };
+    EXPECT_GT(glyph(*cell), 60);
+    EXPECT_EQ(glyph(*refused), 0);
+    EXPECT_FALSE(Near(refused->GetPixel(470, 1208), 0xFF, 0x8A, 0x3D));
+    EXPECT_TRUE(Near(cell->GetPixel(470, 1208), 0xFF, 0x8A, 0x3D));
 }
 
 }  // namespace

@@ -97,8 +97,13 @@ void SelectCharUIController::OnInit() {
     if (v->m_selectcom) {
         // The box lies over the picture; taps go through it to the picture.
         if (v->m_selectcom->m_box) v->m_selectcom->m_box->SetTouchable(false);
-        if (v->m_selectcom->m_loader)
-            v->m_selectcom->m_loader->AddListener(ui::Ev::Click, this, &SelectCharUIController::ClickPicture);
+        if (ui::Loader* pic = v->m_selectcom->m_loader) {
+            pic->AddListener(ui::Ev::Click, this, &SelectCharUIController::ClickPicture);
+            // A tileset or a large sheet can be taller or wider than the card:
+            // dragging moves the picture to reach every cell.
+            pic->AddListener(ui::Ev::TouchBegin, this, &SelectCharUIController::PictureTouchBegin);
+            pic->AddListener(ui::Ev::TouchMove, this, &SelectCharUIController::PictureTouchMove);
+        }
     }
     if (v->m_importBtn) v->m_importBtn->AddListener(ui::Ev::Click, this, &SelectCharUIController::ClickImport);
     if (v->m_CreateBtn) v->m_CreateBtn->AddListener(ui::Ev::Click, this, &SelectCharUIController::ClickPaint);
@@ -137,6 +142,7 @@ void SelectCharUIController::ReadRequest() {
             break;
         }
     selectno = model.index;
+    chosen_ = chosen;
     EventEditor::UI_CharacterPanel* v = view();
     if (v && v->m_valueList) {
         v->m_valueList->SetNumItems(static_cast<int>(FileNameList.size()));
@@ -161,16 +167,19 @@ void SelectCharUIController::ClickItem(ui::EventContext& e) {
     if (!v || !v->m_valueList || !row || !*row) return;
     const int* index = std::any_cast<int>(&(*row)->data());
     if (!index || *index < 0 || *index >= static_cast<int>(FileNameList.size())) return;
+    if (deleting_ && Fixed(*index)) {
+        // Nothing to mark: the chosen entry stays chosen.
+        v->m_valueList->SetSelectedIndex(chosen_);
+        PopupManager::ShowMessage(kCannotDelete);
+        return;
+    }
+    chosen_ = *index;
     v->m_valueList->SetSelectedIndex(*index);
     if (deleting_) {
-        if (Fixed(*index)) {
-            PopupManager::ShowMessage(kCannotDelete);
-        } else {
-            SelectFile::Delete& entry = FileNameList[static_cast<size_t>(*index)];
-            entry.trash = !entry.trash;
-            if (auto* item = dynamic_cast<EventEditor::UI_SelectFileItemS*>(*row); item && item->m_c1)
-                item->m_c1->SetSelectedIndex(entry.trash ? 2 : 1);
-        }
+        SelectFile::Delete& entry = FileNameList[static_cast<size_t>(*index)];
+        entry.trash = !entry.trash;
+        if (auto* item = dynamic_cast<EventEditor::UI_SelectFileItemS*>(*row); item && item->m_c1)
+            item->m_c1->SetSelectedIndex(entry.trash ? 2 : 1);
     }
     ShowEntry(*index);
 }
@@ -190,6 +199,7 @@ void SelectCharUIController::ShowEntry(int index) {
     if (index < 0 || index >= static_cast<int>(FileNameList.size())) return nothing();
     const std::string& name = FileNameList[static_cast<size_t>(index)].file;
     if (name.empty()) return nothing();
+    pic->SetXY(0, 0);
     if (name[0] == '[') {
         if (!ntex || ntex->width() <= 0 || ntex->height() <= 0) return nothing();
         float w = v->m_selectcom->width();
@@ -244,6 +254,24 @@ void SelectCharUIController::ClickPicture(ui::EventContext& e) {
     if (!v || !v->m_selectcom || !v->m_selectcom->m_loader) return;
     eng::Vec2 p = v->m_selectcom->m_loader->GlobalToLocal({e.x, e.y});
     ChooseCell(p.x, p.y);
+}
+
+void SelectCharUIController::PictureTouchBegin(ui::EventContext& e) {
+    EventEditor::UI_CharacterPanel* v = view();
+    if (!v || !v->m_selectcom || !v->m_selectcom->m_loader) return;
+    dragFrom_ = {e.x, e.y};
+    pictureFrom_ = {v->m_selectcom->m_loader->x(), v->m_selectcom->m_loader->y()};
+}
+
+void SelectCharUIController::PictureTouchMove(ui::EventContext& e) {
+    EventEditor::UI_CharacterPanel* v = view();
+    if (!shown_ || !v || !v->m_selectcom || !v->m_selectcom->m_loader) return;
+    ui::Loader* pic = v->m_selectcom->m_loader;
+    float minX = std::min(0.f, v->m_selectcom->width() - pic->width());
+    float minY = std::min(0.f, v->m_selectcom->height() - pic->height());
+    pic->SetXY(std::clamp(pictureFrom_.x + e.x - dragFrom_.x, minX, 0.f),
+               std::clamp(pictureFrom_.y + e.y - dragFrom_.y, minY, 0.f));
+    PlaceBox();
 }
 
 void SelectCharUIController::SetDeleteMode(bool on) {
@@ -326,6 +354,7 @@ void SelectCharUIController::DeleteMarked() {
         v->m_valueList->SetNumItems(static_cast<int>(FileNameList.size()));
         v->m_valueList->SetSelectedIndex(again);
     }
+    chosen_ = again;
     SetDeleteMode(false);
     ShowEntry(again);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/SelectFile.h"
+#include "engine/math.h"
 #include "engine/texture.h"
 #include "shell/ui/BaseController.h"
 #include "ui/events.h"
@@ -70,11 +71,15 @@ private:
     void RenderItem(int index, ui::Object* row);
     void ClickItem(ui::EventContext& e);
     void ClickPicture(ui::EventContext& e);
+    void PictureTouchBegin(ui::EventContext& e);
+    void PictureTouchMove(ui::EventContext& e);
     void SetDeleteMode(bool on);
     void DeleteMarked();
     void PlaceBox();
     bool Fixed(int index) const;  // the empty and the tileset entry
 
     bool deleting_ = false;
+    int chosen_ = 0;      // the selected entry, kept through taps that select nothing
     bool shown_ = false;  // the picture shows a sheet or the tileset
+    eng::Vec2 dragFrom_, pictureFrom_;
 };

@@ -144,6 +144,18 @@ TEST_F(SheetPicker, TheTilesetEntryPicksTilesInRowsOfEightUpToItsBorders) {
         chars->ChooseCell(c.x, c.y);
         EXPECT_EQ(chars->selectno, c.tile) << c.x << "," << c.y;
     }
+    // The tileset is taller than the card: a drag brings its lower rows in,
+    // and a tap there chooses the tile under the finger.
+    qtest::Drag({360, 600}, {360, 200}, 8);
+    Step(2);
+    EXPECT_FLOAT_EQ(Pic()->y(), -400);
+    EXPECT_EQ(chars->selectno, 127);  // a drag chooses nothing
+    eng::Vec2 low = Pic()->LocalToGlobal({a * 2.5f, a * 12.5f});
+    EXPECT_LT(low.y, 114 + 560);
+    Tap(low.x, low.y);
+    Step(2);
+    EXPECT_EQ(chars->selectno, 98);
+    EXPECT_EQ(BoxCell(), std::make_pair(2, 12));
     // An imported sheet comes after the tileset entry; on it cells are 4 to a row again.
     picked = tmp_ / "下载/村民.png";
     ASSERT_TRUE(WritePng(picked, 96, 128));
@@ -189,6 +201,11 @@ TEST_F(SheetPicker, ABracketedImportIsRefusedAndDeletionSparesTheFixedEntries) {
     TapEntry(0);
     TapEntry(4);  // the tileset entry
     EXPECT_EQ(toasts->texts().back(), SelectCharUIController::kCannotDelete);
+    EXPECT_EQ(std::count(toasts->texts().begin(), toasts->texts().end(), SelectCharUIController::kCannotDelete), 2);
+    // Neither was marked nor chosen: c.png is still the chosen sheet.
+    EXPECT_EQ(chars->selectedIndex(), 3);
+    EXPECT_FALSE(chars->FileNameList[0].trash);
+    EXPECT_FALSE(chars->FileNameList[4].trash);
     TapEntry(1);
     TapEntry(3);
     chars->ClickComfirm();
