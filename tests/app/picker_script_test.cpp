@@ -155,4 +155,46 @@ TEST_F(CharPickerScript, ChoosesASheetAndACellByItsRightEdge) {
     EXPECT_TRUE(Near(cell->GetPixel(470, 1208), 0xFF, 0x8A, 0x3D));
 }
 
+// The icon picker in the real program: the project's icon sheet at 1.5 times
+// the screen's width, the box on the requested icon, a drag bringing the
+// right part of the sheet in, and a tap by the screen's right edge.
+TEST(IconPickerScript, ChoosesAnIconOfTheSheetsLastColumnAfterADrag) {
+    qtest::TempDir tmp;
+    std::string project = tmp.path() + "/sdcard/Quillora/游戏";
+    fs::create_directories(project + "/image/system");
+    // 16 x 8 icons of 32 pixels, a checker of green and yellow.
+    eng::Image sheet(512, 256, {0, 0, 0, 1});
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x)
+            sheet.SetPixel(x, y, (x / 32 + y / 32) % 2 ? eng::Color{0.9f, 0.78f, 0.24f, 1} : eng::Color{0.16f, 0.63f, 0.35f, 1});
+    ASSERT_TRUE(sheet.SavePNG(project + "/image/system/IconSet.png"));
+    setenv("QUILLORA_OPEN_PICKER", ("icon:18@" + project).c_str(), 1);
+    // Icons show 67.5 wide from y 98.
+    std::string script =
+        "40 screenshot @/open.png\n"
+        "50 drag 600 400 200 400 8\n"  // the sheet moves 360 to the left, no more
+        "70 tap 715 300\n"             // the last column, third row: icon 47
+        "80 screenshot @/moved.png\n"
+        "90 tap 671 49\n"
+        "120 quit\n";
+    std::string err;
+    int rc = qtest::RunScripted(QUILLORA_BINARY, tmp, script, &err);
+    unsetenv("QUILLORA_OPEN_PICKER");
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_NE(err.find("picker result: 47"), std::string::npos) << err;
+    auto open = eng::Image::Load(tmp / "open.png"), moved = eng::Image::Load(tmp / "moved.png");
+    ASSERT_TRUE(open && moved);
+    // The box frames icon 18 (x 135 to 202, y 165 to 233).
+    EXPECT_TRUE(Near(open->GetPixel(137, 200), 0xFF, 0x8A, 0x3D, 40));
+    EXPECT_FALSE(Near(open->GetPixel(100, 200), 0xFF, 0x8A, 0x3D, 40));
+    EXPECT_TRUE(Near(open->GetPixel(30, 130), 41, 161, 89, 16));   // icon 0, green
+    EXPECT_TRUE(Near(open->GetPixel(100, 130), 230, 199, 61, 16)); // icon 1, yellow
+    EXPECT_TRUE(Near(open->GetPixel(360, 700), 0xFF, 0xFF, 0xFF));  // below the sheet
+    // Moved by 360: x 0 shows the middle of icon 5 (yellow, row 0); the box
+    // frames icon 47 at the right edge.
+    EXPECT_TRUE(Near(moved->GetPixel(10, 130), 230, 199, 61, 16));
+    EXPECT_TRUE(Near(moved->GetPixel(655, 270), 0xFF, 0x8A, 0x3D, 40));
+    EXPECT_FALSE(Near(moved->GetPixel(655, 200), 0xFF, 0x8A, 0x3D, 40));
+}
+
 }  // namespace

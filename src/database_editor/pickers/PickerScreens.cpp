@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/config.h"
 #include "database_editor/pickers/FilePickerBase.h"
 #include "database_editor/pickers/SelectCharUIController.h"
 #include "database_editor/pickers/SelectIconUIController.h"
@@ -16,7 +17,8 @@ namespace {
 
 // Scripted runs of the program reach the pickers before any editor screen
 // that opens them exists: QUILLORA_OPEN_PICKER="image:FOLDER/" (or
-// "audio:FOLDER/", "char:FOLDER/") pushes that picker once the first screen
+// "audio:FOLDER/", "char:FOLDER/", "icon:NUMBER@PROJECT" where the icon
+// sheet is that project's) pushes that picker once the first screen
 // runs, and the result goes to the log as "picker result: NAME".
 void OpenFromEnvironment() {
     const char* env = std::getenv("QUILLORA_OPEN_PICKER");
@@ -36,6 +38,8 @@ void OpenFromEnvironment() {
                 eng::Log::Info("picker result: " + *s);
             } else if (const auto* c = std::any_cast<SelectCharInfo>(&r)) {
                 eng::Log::Info("picker result: " + c->selectpath + " " + std::to_string(c->index));
+            } else if (const auto* n = std::any_cast<int>(&r)) {
+                eng::Log::Info("picker result: " + std::to_string(*n));
             } else {
                 eng::Log::Info("picker result: none");
             }
@@ -45,6 +49,11 @@ void OpenFromEnvironment() {
                                        SelectFile::Info{folder, ""}, log);
         else if (kind == "char")
             BaseController::PushScreen("SelectCharUIController", SelectCharInfo(folder, "", 0, 0), log);
+        else if (kind == "icon") {
+            size_t at = folder.find('@');
+            if (at != std::string::npos && Config::ProjectPath.empty()) Config::ProjectPath = folder.substr(at + 1);
+            BaseController::PushScreen("SelectIconUIController", std::atoi(folder.substr(0, at).c_str()), log);
+        }
         else
             eng::Log::Error("QUILLORA_OPEN_PICKER: unknown picker " + kind);
     });
