@@ -105,4 +105,56 @@ TEST_F(PickerPreview, ASheetRowShowsItsNamePressedLookAndMarks) {
     EXPECT_NE(Inked(*marked, 648, 20, 696, 68, kWhite), Inked(*unmarked, 648, 20, 696, 68, kWhite));
 }
 
+TEST_F(PickerPreview, TheImagePanelHasTheListTheTipThePreviewAndTheButtons) {
+    auto img = Render("SelectImagePanel", "'text:top.title=选择图片'");
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width, 720);
+    ASSERT_EQ(img->height, 1280);
+    EXPECT_TRUE(Near(img->GetPixel(150, 49), kBar));
+    EXPECT_GT(Inked(*img, 176, 20, 544, 80, kBar), 200);   // 选择图片
+    EXPECT_GT(Inked(*img, 555, 13, 627, 85, kBar), 60);    // trash
+    EXPECT_TRUE(Near(img->GetPixel(360, 300), kPage));      // the empty list
+    EXPECT_GT(Inked(*img, 100, 455, 620, 505, kPage), 200); // the tip
+    EXPECT_GT(Inked(*img, 24, 960, 200, 996, kPage), 40);   // the preview's caption
+    EXPECT_TRUE(Near(img->GetPixel(144, 1124), kPage));     // no preview yet
+    // The paint button: white, a grey frame, a dark pencil.
+    EXPECT_TRUE(Near(img->GetPixel(376, 1180), kWhite));
+    EXPECT_TRUE(Near(img->GetPixel(369, 1208), {0xD0, 0xD5, 0xDD}, 12));
+    EXPECT_GT(Inked(*img, 380, 1184, 428, 1232, kWhite), 60);
+    EXPECT_TRUE(Near(img->GetPixel(470, 1208), kOrange));
+    EXPECT_GT(Inked(*img, 520, 1190, 640, 1230, kOrange), 60);  // 导入
+}
+
+TEST_F(PickerPreview, AFileRowShowsItsNamePressedLookAndMarks) {
+    auto up = Render("SelectImgItem", "'text:title=夕阳.png'");
+    auto down = Render("SelectImgItem", "button=1 'text:title=夕阳.png'");
+    auto marked = Render("SelectImgItem", "c1=2 'text:title=夕阳.png'");
+    auto unmarked = Render("SelectImgItem", "c1=1 'text:title=夕阳.png'");
+    ASSERT_TRUE(up && down && marked && unmarked);
+    EXPECT_EQ(up->width, 720);
+    EXPECT_EQ(up->height, 88);
+    EXPECT_TRUE(Near(up->GetPixel(400, 10), kWhite));
+    EXPECT_GT(Inked(*up, 24, 20, 240, 68, kWhite), 150);
+    EXPECT_TRUE(Near(up->GetPixel(360, 87), kDivider, 8));
+    EXPECT_TRUE(Near(down->GetPixel(400, 10), kPressed));
+    EXPECT_EQ(Inked(*up, 648, 20, 696, 68, kWhite), 0);
+    EXPECT_TRUE(Near(marked->GetPixel(652, 44), kOrange, 30));  // the ticked box is orange
+    EXPECT_FALSE(Near(unmarked->GetPixel(652, 44), kOrange, 30));
+    EXPECT_GT(Inked(*unmarked, 648, 20, 696, 68, kWhite), 30);
+}
+
+TEST_F(PickerPreview, TheSheetCardIsWhiteWithTheCellBoxAtItsCorner) {
+    auto img = Render("SelectChar");
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width, 480);
+    ASSERT_EQ(img->height, 560);
+    EXPECT_TRUE(Near(img->GetPixel(300, 400), kWhite));
+    EXPECT_TRUE(Near(img->GetPixel(1, 50), kOrange, 30));   // the frame
+    EXPECT_TRUE(Near(img->GetPixel(62, 50), kOrange, 30));
+    EXPECT_TRUE(Near(img->GetPixel(30, 94), kOrange, 30));
+    // Inside it a light orange tint, not a dark fill.
+    EXPECT_TRUE(Near(img->GetPixel(30, 50), {0xFF, 0xE8, 0xD8}, 16));
+    EXPECT_TRUE(Near(img->GetPixel(100, 50), kWhite));
+}
+
 }  // namespace
