@@ -221,6 +221,32 @@ TEST_F(SheetPicker, ABracketedImportIsRefusedAndDeletionSparesTheFixedEntries) {
     EXPECT_FALSE(Box()->visible());
 }
 
+TEST_F(SheetPicker, AnImportIntoAMissingFolderMakesItAndALateAnswerIsDropped) {
+    OpenChars(Info(Dir(), "", 0, Info::kSheetsOnly));
+    ASSERT_FALSE(fs::exists(Dir()));
+    picked = tmp_ / "下载/村民 2.png";
+    ASSERT_TRUE(WritePng(picked, 96, 128));
+    chars->ClickImport();
+    Step(4);
+    EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"村民 2.png"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"", "村民 2.png"}));
+    EXPECT_EQ(chars->selectedIndex(), 0);  // the selection does not move
+    // The device picker answers after the picker was left: nothing is copied.
+    deferAnswer = true;
+    picked = tmp_ / "下载/迟到.png";
+    ASSERT_TRUE(WritePng(picked, 96, 128));
+    chars->ClickImport();
+    Step(2);
+    ASSERT_TRUE(pending);
+    chars->ClickReturn();
+    Step(8);
+    pending(picked);
+    Step(4);
+    EXPECT_EQ(Files(Dir()), (std::vector<std::string>{"村民 2.png"}));
+    ASSERT_FALSE(home->results.empty());
+    EXPECT_FALSE(home->results.back().has_value());
+}
+
 class IconPicker : public PickerTest {
 public:
     SelectIconUIController* OpenIcons(int index) { return icons = Open<SelectIconUIController>(index); }
