@@ -243,6 +243,32 @@ TEST_F(FilePicker, DeletingTheChosenFileLeavesNothingChosenAndAnEmptyFolderShows
     EXPECT_TRUE(img->view()->m_tip->visible());
 }
 
+TEST_F(FilePicker, ThePaintButtonOpensThePaintingToolByNameAndDeleteModeDisablesIt) {
+    ASSERT_TRUE(Write(Dir() + "a.png", "x"));
+    OpenImages();
+    auto* v = img->view();
+    eng::Vec2 paint = v->m_CreateBtn->LocalToGlobal({36, 36});
+    Tap(paint.x, paint.y);
+    Step(2);
+    // Not built yet: the toast, and the picker stays on top.
+    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+    EXPECT_TRUE(img->isRunning());
+    size_t shown = toasts->texts().size();
+    img->ClickTrash();
+    Step(1);
+    EXPECT_FALSE(v->m_CreateBtn->touchable());
+    Tap(paint.x, paint.y);
+    eng::Vec2 import = v->m_importBtn->LocalToGlobal({120, 36});
+    Tap(import.x, import.y);
+    Step(2);
+    EXPECT_EQ(toasts->texts().size(), shown);
+    EXPECT_EQ(asked, 0);
+    img->ClickReturn();
+    Step(1);
+    EXPECT_TRUE(v->m_CreateBtn->touchable());
+    EXPECT_TRUE(v->m_importBtn->touchable());
+}
+
 TEST_F(FilePicker, AHeldEntryGrowsItsPreviewAndAShortHoldOrAScrollShowsNone) {
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(WritePng(Dir() + "p" + std::to_string(10 + i) + ".png", 8, 8));
     OpenImages();
