@@ -316,7 +316,10 @@ TEST_F(FilePicker, TheAudioPreviewPlaysWhileHeldAndStopsWhenThePickerLeaves) {
     qtest::BackKey();
     Step(8);
     EXPECT_FALSE(mm->IsPlayingBackGround());
-    EXPECT_FALSE(audio->isRunning());
+    // Gone (and released): the editor below got nothing back.
+    EXPECT_EQ(State1_0::StateManager::Instance()->CurState(), home);
+    ASSERT_EQ(home->results.size(), 1u);
+    EXPECT_FALSE(home->results.back().has_value());
     qtest::TouchUp(row0);
     Step(30);
     EXPECT_FALSE(mm->IsPlayingBackGround());
