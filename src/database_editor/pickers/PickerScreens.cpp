@@ -23,10 +23,10 @@ namespace {
 void OpenFromEnvironment() {
     const char* env = std::getenv("QUILLORA_OPEN_PICKER");
     if (!env || !*env) return;
-    std::string spec = env;
-    size_t colon = spec.find(':');
-    std::string kind = spec.substr(0, colon);
-    std::string folder = colon == std::string::npos ? "" : spec.substr(colon + 1);
+    std::string request = env;
+    size_t colon = request.find(':');
+    std::string kind = request.substr(0, colon);
+    std::string folder = colon == std::string::npos ? "" : request.substr(colon + 1);
     auto hook = std::make_shared<eng::HookId>(0);
     *hook = eng::Engine::Get().AddHook(eng::Phase::Late, [hook, kind, folder] {
         State1_0::StateManager* m = State1_0::StateManager::Instance();
