@@ -202,6 +202,7 @@ void SelectCharUIController::ShowEntry(int index) {
     pic->SetXY(0, 0);
     if (name[0] == '[') {
         if (!ntex || ntex->width() <= 0 || ntex->height() <= 0) return nothing();
+        if (selectno < 0) selectno = 0;
         float w = v->m_selectcom->width();
         pic->SetURL("");
         pic->SetTexture(ntex);
@@ -213,7 +214,9 @@ void SelectCharUIController::ShowEntry(int index) {
             eng::Log::Warning("character picker: cannot load " + model.rootpath + name);
             return nothing();
         }
-        if (selectno > kSheetColumns * kSheetRows - 1) selectno = 0;
+        // A number that is no cell of a sheet (above 15, or a damaged
+        // negative one) starts on the first cell.
+        if (selectno > kSheetColumns * kSheetRows - 1 || selectno < 0) selectno = 0;
         pic->SetTexture(nullptr);
         pic->SetURL("file:///" + model.rootpath + name);
         float w = 2.f * static_cast<float>(tex->width()), h = 2.f * static_cast<float>(tex->height());

@@ -88,8 +88,12 @@ TEST_F(SheetPicker, SheetsAreListedAfterTheEmptyEntryAndBracketedNamesAreHidden)
 
 TEST_F(SheetPicker, TapsOnASheetChooseItsCellsAndBorderTapsStayInside) {
     ASSERT_TRUE(WritePng(Dir() + "hero.png", 96, 128));  // cells of 24 x 32, shown at 48 x 64
-    OpenChars(Info(Dir(), "hero.png", 20, Info::kSheetsOnly));
-    EXPECT_EQ(chars->selectno, 0);  // 20 is no cell of a sheet
+    // Numbers that are no cell of a sheet start on cell 0; 15 is kept.
+    for (auto [asked, cell] : {std::pair{16, 0}, {-3, 0}, {15, 15}, {20, 0}}) {
+        OpenChars(Info(Dir(), "hero.png", asked, Info::kSheetsOnly));
+        EXPECT_EQ(chars->selectno, cell) << asked;
+        EXPECT_EQ(BoxCell(), std::make_pair(cell % 4, cell / 4)) << asked;
+    }
     EXPECT_FLOAT_EQ(Pic()->width(), 192);
     EXPECT_FLOAT_EQ(Pic()->height(), 256);
     EXPECT_FLOAT_EQ(Box()->width(), 48);
