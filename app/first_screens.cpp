@@ -2,6 +2,7 @@
 
 #include "data/config.h"
 #include "data/core/data_manager.h"
+#include "database_editor/pickers/PickerScreens.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "map_editor/screens/MapListScreens.h"
@@ -50,6 +51,7 @@ void RegisterFirstScreens() {
     RegisterProjectScreens();
     RegisterMapListScreens();
     RegisterCommandPicker();
+    RegisterPickerScreens();
     State1_0::UState::RegisterType<GameTittleUICtrl>();
 }
 }  // namespace app

@@ -1,0 +1,200 @@
+// The image picker on the software renderer at 720x1280, its list of 2,000
+// files scrolling 37 pixels a frame and drawn every frame, each frame read
+// back (the headless stand-in for presenting it):
+// - the picker screen itself (the controller's row renderer, marks, the
+//   hold timer, the bar and the bottom buttons);
+// - beside it, in the same run, the bare panel with the same rows and only
+//   the file names set, and B: one unblended copy of a 720x1280 texture, the
+//   floor of any frame. Times are thread CPU medians.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/config.h"
+#include "database_editor/pickers/FilePickerBase.h"
+#include "device/SelectFile.h"
+#include "engine/backend.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/paths.h"
+#include "shell/states/StateManager.h"
+#include "shell/ui/Cameras.h"
+#include "shell/ui/UIRoot.h"
+#include "ui/ui.h"
+#include "ui_bindings/editor/EventEditorBinder.h"
+#include "ui_bindings/editor/UI_SelectImagePanel.h"
+
+namespace {
+
+constexpr int kFiles = 2000;
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+eng::Backend* Backend() { return eng::Engine::Get().backend(); }
+
+Uint32 TargetFormat() {
+    Uint32 fmt = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Texture* t = Backend()->frameTarget()) SDL_QueryTexture(t, &fmt, nullptr, nullptr, nullptr);
+    return fmt;
+}
+
+void ReadBack(std::vector<uint8_t>& buf) {
+    eng::Backend* b = Backend();
+    SDL_Renderer* r = b->renderer();
+    buf.resize(static_cast<size_t>(b->width()) * b->height() * 4);
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, b->frameTarget());
+    SDL_RenderReadPixels(r, nullptr, TargetFormat(), buf.data(), b->width() * 4);
+    SDL_SetRenderTarget(r, prev);
+    benchmark::DoNotOptimize(buf.data());
+}
+
+double MeasureB() {
+    eng::Backend* b = Backend();
+    SDL_Renderer* r = b->renderer();
+    const int w = b->width(), h = b->height();
+    SDL_Texture* tex = SDL_CreateTexture(r, TargetFormat(), SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, b->frameTarget());
+    std::vector<double> t;
+    for (int i = 0; i < 60; ++i) {
+        double t0 = CpuMs();
+        SDL_RenderCopy(r, tex, nullptr, nullptr);
+        SDL_RenderFlush(r);
+        t.push_back(CpuMs() - t0);
+    }
+    SDL_SetRenderTarget(r, prev);
+    SDL_DestroyTexture(tex);
+    return Median(t);
+}
+
+// A folder of kFiles small files with names like a user's ("夕阳0042.png").
+const std::string& Folder() {
+    static std::string dir;
+    if (!dir.empty()) return dir;
+    char tmpl[] = "/tmp/quillora-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    dir = std::string(tmpl) + "/parallax/";
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < kFiles; ++i) {
+        std::string n = std::to_string(i);
+        n.insert(0, 4 - std::min<size_t>(4, n.size()), '0');
+        if (!eng::files::WriteFileAtomic(dir + "夕阳" + n + (i % 3 ? ".png" : ".jpg"), "x")) std::abort();
+    }
+    return dir;
+}
+
+void EditorScene() {
+    eng::Engine::Reset();
+    eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
+    ui::Stage::Get();
+    eng::Node* cn = eng::Node::Create("Main Camera");
+    auto* cam = cn->AddComponent<eng::Camera>();
+    cam->isMain = true;
+    cn->position = {0, 0, -10};
+    Cameras::Inst();
+    Framework2017::UIRoot::Instance();
+    if (!ui::Packages::Add("UI/EventEditor")) std::abort();
+    EventEditor::EventEditorBinder::BindAll();
+    Config::isGame = false;
+}
+
+template <class F>
+void Frames(benchmark::State& state, F beforeFrame) {
+    eng::Engine& e = eng::Engine::Get();
+    std::vector<uint8_t> buf;
+    for (int i = 0; i < 3; ++i) {
+        beforeFrame();
+        e.Step(1.f / 30);
+        ReadBack(buf);
+    }
+    const double B = MeasureB();
+    std::vector<double> times;
+    for (auto _ : state) {
+        double t0 = CpuMs();
+        beforeFrame();
+        e.Step(1.f / 30);
+        ReadBack(buf);
+        times.push_back(CpuMs() - t0);
+    }
+    double med = Median(times);
+    state.counters["B_ms"] = B;
+    state.counters["frame_ms"] = med;
+    state.counters["xB"] = B > 0 ? med / B : 0;
+}
+
+// Scrolls a list 37 pixels a frame, back to the top at the end.
+auto Scroller(ui::List* list) {
+    return [list, y = 0.f]() mutable {
+        y += 37;
+        if (y > list->scrollPane()->maxY()) y = 0;
+        list->scrollPane()->SetPosY(y);
+    };
+}
+
+void BM_BarePanelRows(benchmark::State& state) {
+    EditorScene();
+    std::vector<SelectFile::Delete> files = SelectFile::GetFileNameList(Folder(), {".png", ".jpg"});
+    auto* view = EventEditor::UI_SelectImagePanel::CreateInstance();
+    if (!view || files.size() != kFiles) std::abort();
+    Framework2017::UIRoot::Instance()->NormalRoot()->AddChild(view);
+    view->m_tip->SetVisible(false);
+    ui::List* list = view->m_imageList;
+    list->itemRenderer = [&files](int i, ui::Object* row) { row->SetText(files[static_cast<size_t>(i)].file); };
+    list->SetVirtual();
+    list->SetNumItems(kFiles);
+    Frames(state, Scroller(list));
+    eng::Engine::Reset();
+}
+
+void BM_ImagePickerScreen(benchmark::State& state) {
+    EditorScene();
+    auto* picker = BaseController::CreateK<SelectImgUIController>(SelectFile::Info{Folder(), ""});
+    State1_0::StateManager::Instance()->Push(picker);
+    for (int i = 0; i < 4; ++i) eng::Engine::Get().Step(1.f / 30);
+    if (!picker->view() || picker->FileNameList.size() != kFiles) std::abort();
+    Frames(state, Scroller(picker->view()->m_imageList));
+    eng::Engine::Reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_BarePanelRows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ImagePickerScreen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+int main(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::Paths::UseDefaults();
+    IMG_Init(IMG_INIT_PNG);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(Folder()).parent_path(), ec);
+    return 0;
+}
