@@ -456,3 +456,42 @@ TEST_F(Actors, EnemyChasesInsideFiveAndStrikesEveryTwoSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The move queue keeps its order through wrap-around and growth, and keeps
+// its storage once grown.
+TEST(ReuseQueueTest, OrderSurvivesWrapAndGrowth) {
+    struct Case {
+        int prefill;  // pushed and popped first, so the head sits mid-buffer
+        int count;    // then pushed in one go
+    } cases[] = {{0, 3}, {5, 8}, {7, 9}, {6, 20}, {0, 8}, {3, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.prefill) + "+" + std::to_string(c.count));
+        ReuseQueue<int> q;
+        for (int i = 0; i < c.prefill; ++i) q.push_back(-1);
+        for (int i = 0; i < c.prefill; ++i) q.pop_front();
+        EXPECT_TRUE(q.empty());
+        for (int i = 0; i < c.count; ++i) q.push_back(i);
+        ASSERT_EQ(q.size(), static_cast<size_t>(c.count));
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(q[static_cast<size_t>(i)], i);
+        }
+        for (int i = 0; i < c.count; ++i) {
+            ASSERT_FALSE(q.empty());
+            EXPECT_EQ(q.front(), i);
+            q.pop_front();
+        }
+        EXPECT_TRUE(q.empty());
+    }
+    ReuseQueue<std::array<int, 2>> j;
+    j.push_back({3, -1});
+    j.push_back({0, 0});
+    j.clear();
+    EXPECT_TRUE(j.empty());
+    j.push_back({1, 2});
+    EXPECT_EQ(j.front()[0], 1);
+    EXPECT_EQ(j.front()[1], 2);
+}
+
+}  // namespace
