@@ -6,7 +6,10 @@
 // - BM_Baseline_BareTiles: the same map's chunk meshes drawn by the same
 //   camera with nothing else in the scene;
 // - BM_Actors300: the same scene without a camera (actors, walk cycles and
-//   the occupancy only).
+//   the occupancy only);
+// - BM_Baseline_EngineFrame: the bare map without a camera, so nothing but
+//   the engine's own per-frame work (its allocations are the floor the
+//   others are compared against).
 // Counter "allocs": heap allocations per frame after a warm-up of 300 frames.
 #include <benchmark/benchmark.h>
 
@@ -195,6 +198,10 @@ void BM_Baseline_BareTiles_Landscape(benchmark::State& state) {
     Game g(1280, 720, 9, true, false);
     Run(state, g);
 }
+void BM_Baseline_EngineFrame(benchmark::State& state) {
+    Game g(720, 1280, 14, false, false);
+    Run(state, g);
+}
 
 }  // namespace
 
@@ -203,4 +210,5 @@ BENCHMARK(BM_GameFrame_Landscape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_BareTiles_Portrait)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_BareTiles_Landscape)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Actors300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_EngineFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
