@@ -265,6 +265,12 @@ TEST_F(SceneLoad, OccupancyFollowsActorsAndSkipsOffMapOnes) {
     a->SetPosition({-3, 1, 0});
     mgr.Update();
     EXPECT_EQ(mgr.Occupants(3 + 6).size(), 0u);
+    // Just past the right edge: not wrapped onto the start of the next row.
+    a->SetPosition({6.5f, -2.5f, 0});
+    mgr.Update();
+    EXPECT_EQ(mgr.CellAt(a->position()), -1);
+    EXPECT_EQ(mgr.Occupants(0 + 3 * 6).size(), 0u);
+    EXPECT_EQ(mgr.Occupants(5 + 2 * 6).size(), 0u);
 }
 
 TEST_F(SceneLoad, CollisionTouchAndArrival) {
