@@ -189,6 +189,35 @@ TEST_F(Actors, TurnAndStepCodes) {
     }
 }
 
+// Code 11 faces (int)(r * 100 mod 4), code 18 steps (int)(r * 10 mod 4),
+// with r drawn from [0, 1] both ends included.
+TEST_F(Actors, RandomTurnAndRandomStepFollowTheDraw) {
+    const eng::Vec3 unit[4] = {{0, -1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    struct Case {
+        int code;
+        double r;
+        eDir dir;
+    } cases[] = {
+        {11, 0.0, eDir::DOWN},   {11, 0.015, eDir::LEFT}, {11, 0.025, eDir::RIGHT}, {11, 0.035, eDir::UP},
+        {11, 0.5, eDir::RIGHT},  {11, 0.99, eDir::UP},    {11, 1.0, eDir::DOWN},
+        {18, 0.0, eDir::DOWN},   {18, 0.15, eDir::LEFT},  {18, 0.25, eDir::RIGHT},  {18, 0.35, eDir::UP},
+        {18, 0.45, eDir::DOWN},  {18, 0.75, eDir::UP},    {18, 0.95, eDir::LEFT},   {18, 1.0, eDir::RIGHT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " r=" + std::to_string(c.r));
+        auto* a = Actor(4, 4);
+        a->SetCurrentDir(c.dir == eDir::UP ? eDir::DOWN : eDir::UP);  // never the expected one already
+        eng::Random::Get().QueueUnit({c.r});
+        a->InputMovement(Route({c.code}));
+        for (int i = 0; i < 100 && a->isRun(); ++i) Frame();
+        EXPECT_EQ(a->CurrentDir(), c.dir);
+        const eng::Vec3 moved = c.code == 18 ? unit[static_cast<int>(c.dir)] : eng::Vec3{};
+        EXPECT_EQ(a->position(), Cell(4 + static_cast<int>(moved.x), 4 - static_cast<int>(moved.y)));
+        a->node()->Destroy();
+    }
+    eng::Random::Get().ClearQueue();
+}
+
 TEST_F(Actors, SpeedAndFrequencyCodes) {
     auto* a = Actor(1, 1, 1);
     a->InputMovement(Route({23, 2}));
