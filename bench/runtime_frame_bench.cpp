@@ -10,15 +10,19 @@
 // - BM_Baseline_EngineFrame: the bare map without a camera, so nothing but
 //   the engine's own per-frame work (its allocations are the floor the
 //   others are compared against).
-// Counter "allocs": heap allocations per frame after a warm-up of 300 frames.
+// 3,000 frames each after a warm-up of 300; counters: "allocs" heap
+// allocations per frame, p50_ms / p95_ms / max_ms the spread of frame times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -169,13 +173,25 @@ struct Game {
 
 void Run(benchmark::State& state, Game& g) {
     for (int i = 0; i < 300; ++i) g.Frame();  // uploads, caches, every actor under way
+    // Frame times of the first 3,000 measured frames, for the spread.
+    std::vector<double> ms;
+    ms.reserve(3000);
     long long allocs = 0;
     for (auto _ : state) {
         const long long a0 = g_allocs.load();
+        const auto t0 = std::chrono::steady_clock::now();
         g.Frame();
+        const auto t1 = std::chrono::steady_clock::now();
         allocs += g_allocs.load() - a0;
+        if (ms.size() < ms.capacity()) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        state.counters["p50_ms"] = ms[ms.size() / 2];
+        state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+        state.counters["max_ms"] = ms.back();
+    }
 }
 
 void BM_GameFrame_Portrait(benchmark::State& state) {
@@ -205,10 +221,10 @@ void BM_Baseline_EngineFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GameFrame_Portrait)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameFrame_Landscape)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_BareTiles_Portrait)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_BareTiles_Landscape)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Actors300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Baseline_EngineFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame_Portrait)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame_Landscape)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_BareTiles_Portrait)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_BareTiles_Landscape)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Actors300)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_EngineFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
