@@ -1,0 +1,357 @@
+// The title, the quit menu and the game-over picture driven as a player
+// drives them (taps on their buttons, the keyboard's stick and fire), over
+// stand-ins for the screens they open, on a project in a temporary folder.
+#include <SDL2/SDL_keycode.h>
+
+#include "engine/image.h"
+#include "game_fixture.h"
+#include "runtime/screens/GameFinshUICtrl.h"
+#include "runtime/screens/GameOverUICtrl.h"
+#include "runtime/screens/GameRunInfo.h"
+#include "runtime/screens/GameTittleUICtrl.h"
+#include "ui/list.h"
+#include "ui/loader.h"
+#include "ui_bindings/game/UI_FinshPanel.h"
+#include "ui_bindings/game/UI_FireButton.h"
+#include "ui_bindings/game/UI_LaunchPanel.h"
+#include "ui_bindings/game/UI_MainPanel.h"
+#include "ui_bindings/game/UI_OverPanel.h"
+#include "ui_bindings/game/UI_TittlePanel.h"
+
+using gametest::GameTest;
+using gametest::LogScreen;
+using Framework2017::UIRoot;
+
+namespace {
+
+// Stand-ins for the screens the title and the menus open by name.
+// The editor's screen is not a game screen: it neither shows the controls
+// nor hears them.
+class MapEditorUIController : public State1_0::UState {};
+class GameRunUICtrl : public LogScreen {
+public:
+    static inline std::vector<std::string> opened;
+    void OnInit() override {
+        if (auto* info = std::any_cast<GameRunInfo>(&data)) opened.push_back("save:" + info->savapath);
+        LogScreen::OnInit();
+    }
+};
+class GameSaveUICtrl : public LogScreen {
+public:
+    static inline std::vector<std::string> opened;
+    void OnInit() override {
+        if (auto* mode = std::any_cast<std::string>(&data)) opened.push_back(*mode);
+        LogScreen::OnInit();
+    }
+};
+
+class TitleTest : public GameTest {
+public:
+    void SetUp() override {
+        GameTest::SetUp();
+        GameRunUICtrl::opened.clear();
+        GameSaveUICtrl::opened.clear();
+    }
+    void Register() {
+        State1_0::UState::RegisterType<GameRunUICtrl>();
+        State1_0::UState::RegisterType<GameSaveUICtrl>();
+        State1_0::UState::RegisterType<MapEditorUIController>();
+    }
+    void Skin() {
+        eng::Image img(512, 512, eng::Color{0.1f, 0.2f, 0.5f, 1});
+        ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/image/system"));
+        ASSERT_TRUE(img.SavePNG(Config::SkinPath()));
+    }
+    void Splash() {
+        eng::Image img(36, 64, eng::Color{1, 0, 0, 1});
+        ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/splash"));
+        ASSERT_TRUE(img.SavePNG(Config::SplashPath()));
+    }
+    // A test play: the map editor, the title on it.
+    MapEditorUIController* Editor() {
+        Config::isDebug = true;
+        auto* e = State1_0::UState::Create<MapEditorUIController>(std::string());
+        Nav()->Push(e);
+        Step();
+        return e;
+    }
+    GameTittleUICtrl* Title() {
+        auto* t = GameBaseUICtrl::CreateK<GameTittleUICtrl>();
+        Nav()->Push(t);
+        Step();
+        return t;
+    }
+    void TapCaption(ui::List* list, const std::string& caption) {
+        for (int i = 0; i < list->numItems(); ++i)
+            if (auto* b = dynamic_cast<ui::Button*>(list->GetRowAt(i)); b && b->title() == caption) {
+                Tap(Centre(b));
+                return;
+            }
+        ADD_FAILURE() << "no entry " << caption;
+    }
+};
+
+TEST_F(TitleTest, StartPushesTheMapScreenForANewGameAndLoadOpensTheSaveScreen) {
+    Skin();
+    GameTittleUICtrl* t = Title();
+    ASSERT_NE(t->view, nullptr);
+    ASSERT_EQ(t->view->m_btns->numItems(), 3);
+    // Before the map screen exists: the fallback toast, and the title stays.
+    TapCaption(t->view->m_btns, "开始");
+    Step();
+    EXPECT_TRUE(toasts->Shown("功能尚未完成"));
+    EXPECT_EQ(TopName(), "GameTittleUICtrl");
+
+    Register();
+    TapCaption(t->view->m_btns, "开始");
+    Step();
+    EXPECT_EQ(TopName(), "GameRunUICtrl");
+    EXPECT_EQ(GameRunUICtrl::opened, std::vector<std::string>{"save:"});
+    // Covered, the title shows the controls again.
+    EXPECT_TRUE(GameInputUICtrl::Inst()->view->visible());
+
+    Nav()->Pop();
+    Step();
+    EXPECT_EQ(TopName(), "GameTittleUICtrl");
+    EXPECT_FALSE(GameInputUICtrl::Inst()->view->visible());
+    TapCaption(t->view->m_btns, "读取");
+    Step();
+    EXPECT_EQ(TopName(), "GameSaveUICtrl");
+    EXPECT_EQ(GameSaveUICtrl::opened, std::vector<std::string>{"读档"});
+}
+
+TEST_F(TitleTest, QuitEndsAPublishedGameAndATestPlayGoesBackToTheMapEditor) {
+    Skin();
+    GameTittleUICtrl* t = Title();
+    TapCaption(t->view->m_btns, "退出");
+    EXPECT_TRUE(eng::Engine::Get().quitRequested());
+}
+
+TEST_F(TitleTest, QuittingATestPlayFromTheMapScreenReturnsToTheEditorAndUndoesTheRun) {
+    Skin();
+    Register();
+    int editorSounds = 0;
+    ui::Config::buttonSound = [&] { ++editorSounds; };
+    MapEditorUIController* editor = Editor();
+    GameTittleUICtrl* t = Title();
+    ui::Handle<GameTittleUICtrl> title(t);
+    TapCaption(t->view->m_btns, "开始");
+    Step();
+    ASSERT_EQ(TopName(), "GameRunUICtrl");
+    ASSERT_NE(ui::Packages::Get("RunUI"), nullptr);
+    // Something in the game took the toolkit's button sound.
+    ui::Config::buttonSound = nullptr;
+
+    RunUI::UI_MainPanel* panel = GameInputUICtrl::Inst()->view;
+    ASSERT_TRUE(panel->m_closeBtn->visible());
+    Tap(Centre(panel->m_closeBtn));
+    Step();
+    EXPECT_EQ(Nav()->CurState(), editor);
+    EXPECT_FALSE(Config::isDebug);
+    EXPECT_FALSE(title);  // released with the run
+    EXPECT_EQ(ui::Packages::Get("RunUI"), nullptr);
+    EXPECT_FALSE(GameInputUICtrl::HasInst());
+    ASSERT_TRUE(ui::Config::buttonSound);
+    ui::Config::buttonSound();
+    EXPECT_EQ(editorSounds, 1);
+    EXPECT_FALSE(eng::Engine::Get().quitRequested());
+}
+
+TEST_F(TitleTest, ALandscapeProjectTurnsTheScreenAndTheEndOfTheRunTurnsItBack) {
+    Skin();
+    Register();
+    UseHeadless(720, 1400);  // the design sits 60 pixels down in portrait
+    Step();
+    UIRoot::Instance()->RootView();
+    ASSERT_FLOAT_EQ(UIRoot::lefttop.y, 60);
+    system->menuSwitch[4] = false;
+    Editor();
+    GameTittleUICtrl* t = Title();
+    EXPECT_TRUE(Config::isLand);
+    EXPECT_TRUE(UIRoot::IsLandscape());
+    EXPECT_EQ(ui::Root::Get()->designWidth(), 1280);
+    EXPECT_EQ(ui::Root::Get()->designHeight(), 720);
+    EXPECT_FLOAT_EQ(UIRoot::lefttop.x, 60);
+    EXPECT_FLOAT_EQ(UIRoot::lefttop.y, 0);
+    ASSERT_NE(t->view, nullptr);
+    EXPECT_FLOAT_EQ(t->view->width(), 1280);  // the landscape design
+    EXPECT_FLOAT_EQ(t->view->x(), 60);
+    EXPECT_FLOAT_EQ(camera->backgroundColor.r, 0);
+    // Every screen after it is laid out in landscape too.
+    TapCaption(t->view->m_btns, "开始");
+    Step();
+    EXPECT_FLOAT_EQ(GameInputUICtrl::Inst()->view->width(), 1280);
+
+    GameTittleUICtrl::Quit();
+    Step();
+    EXPECT_FALSE(UIRoot::IsLandscape());
+    EXPECT_EQ(ui::Root::Get()->designWidth(), 720);
+    EXPECT_EQ(ui::Root::Get()->designHeight(), 1280);
+    EXPECT_FLOAT_EQ(UIRoot::lefttop.x, 0);
+    EXPECT_FLOAT_EQ(UIRoot::lefttop.y, 60);
+    EXPECT_NEAR(camera->backgroundColor.r, 0.2f, 1e-6);
+    EXPECT_NEAR(camera->backgroundColor.b, 0.4f, 1e-6);
+}
+
+TEST_F(TitleTest, ThePortraitProjectKeepsThePortraitDesign) {
+    Skin();
+    GameTittleUICtrl* t = Title();
+    EXPECT_FALSE(Config::isLand);
+    EXPECT_FALSE(UIRoot::IsLandscape());
+    EXPECT_FLOAT_EQ(t->view->width(), 720);
+    EXPECT_FLOAT_EQ(t->view->height(), 1280);
+}
+
+TEST_F(TitleTest, TheSplashStandsOneSecondThenItsPictureAndItsPanelFadeOut) {
+    Skin();
+    Splash();
+    GameTittleUICtrl* t = Title();
+    RunUI::UI_LaunchPanel* splash = t->splash();
+    ASSERT_NE(splash, nullptr);
+    ui::Handle<ui::Component> h(splash);
+    EXPECT_EQ(splash->parent(), UIRoot::Instance()->PopupRoot());
+    ui::Object* picture = splash->m_image;
+    // Seconds after the title appeared, and the alphas then.
+    struct Probe {
+        float at;
+        float panelLo, panelHi, pictureLo, pictureHi;
+    } probes[] = {
+        {0.5f, 1, 1, 1, 1},          // standing
+        {1.5f, 1, 1, 0.55f, 0.85f},  // the picture fades from 1 s over 1.8 s
+        {2.4f, 0.35f, 0.65f, 0.1f, 0.4f},
+    };
+    float t0 = static_cast<float>(eng::Engine::Get().time());
+    for (const Probe& p : probes) {
+        while (eng::Engine::Get().time() - t0 < p.at) Step();
+        ASSERT_TRUE(h) << p.at;
+        EXPECT_GE(splash->alpha(), p.panelLo - 0.06f) << p.at;
+        EXPECT_LE(splash->alpha(), p.panelHi + 1e-6f) << p.at;
+        EXPECT_GE(picture->alpha(), p.pictureLo) << p.at;
+        EXPECT_LE(picture->alpha(), p.pictureHi + 1e-6f) << p.at;
+    }
+    while (eng::Engine::Get().time() - t0 < 3.0f) Step();
+    EXPECT_FALSE(h);  // removed once the picture's fade completed
+}
+
+TEST_F(TitleTest, ATestPlayHasNoSplashAndAMissingSkinIsToldHalfASecondLater) {
+    Splash();
+    Editor();
+    GameTittleUICtrl* t = Title();
+    EXPECT_EQ(t->splash(), nullptr);
+    EXPECT_FALSE(toasts->Shown("缺少皮肤文件"));
+    Step(12);  // 0.375 s
+    EXPECT_FALSE(toasts->Shown("缺少皮肤文件"));
+    Step(6);  // 0.56 s
+    EXPECT_TRUE(toasts->Shown("缺少皮肤文件"));
+    // The package loaded all the same.
+    EXPECT_NE(t->view, nullptr);
+}
+
+TEST_F(TitleTest, TheTitlePictureComesFromTheProject) {
+    Skin();
+    ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/image/title"));
+    ASSERT_TRUE(eng::Image(36, 64, eng::Color{0, 1, 0, 1}).SavePNG(Config::ProjectPath + "/image/title/T.png"));
+    system->aiList[1] = "T.png";
+    GameTittleUICtrl* t = Title();
+    EXPECT_EQ(t->view->m_image->url(), "file:///" + Config::TitleLibFolder() + "T.png");
+    Step();
+    eng::Image frame = Frame();
+    eng::Color c = frame.GetPixel(360, 300);
+    EXPECT_LT(c.R8(), 40);
+    EXPECT_GT(c.G8(), 215);
+}
+
+// ---------------------------------------------------------------- quit menu
+
+class OverTest : public TitleTest {
+public:
+    GameOverUICtrl* Over() {
+        auto* o = GameBaseUICtrl::CreateK<GameOverUICtrl>();
+        Nav()->Push(o);
+        Step();
+        return o;
+    }
+};
+
+TEST_F(OverTest, HoldingTheStickStepsTheSelectionEveryThirdOfASecondAndStopsAtTheEnds) {
+    Skin();
+    Register();
+    Title();
+    GameOverUICtrl* o = Over();
+    ui::List* list = o->view->m_n16;
+    ASSERT_EQ(list->numItems(), 2);
+    ASSERT_EQ(list->selectedIndex(), 0);
+    double t0 = eng::Engine::Get().time();
+    eng::InputInjector::KeyDown(SDLK_DOWN);
+    Step();
+    // Frame by frame: nothing moves before 0.3 s after the touch, then one step.
+    while (eng::Engine::Get().time() - t0 < 0.28) {
+        EXPECT_EQ(list->selectedIndex(), 0) << eng::Engine::Get().time() - t0;
+        Step();
+    }
+    while (eng::Engine::Get().time() - t0 < 0.34) Step();
+    EXPECT_EQ(list->selectedIndex(), 1);
+    while (eng::Engine::Get().time() - t0 < 1.0) Step();
+    EXPECT_EQ(list->selectedIndex(), 1);  // the end: it stays
+    eng::InputInjector::KeyUp(SDLK_DOWN);
+    Step();
+    eng::InputInjector::KeyDown(SDLK_UP);
+    Step(12);
+    EXPECT_EQ(list->selectedIndex(), 0);
+    eng::InputInjector::KeyUp(SDLK_UP);
+    Step();
+}
+
+TEST_F(OverTest, FireActsOnTheSelectedEntryAndTheMenuButtonCloses) {
+    Skin();
+    Register();
+    Title();
+    GameBaseUICtrl::PushScreen("GameRunUICtrl", std::any(GameRunInfo{}));
+    Step();
+    Over();
+    qtest::PressKey(SDLK_ESCAPE);  // the menu button: back to the map screen
+    EXPECT_EQ(TopName(), "GameRunUICtrl");
+
+    Over();
+    qtest::PressKey(SDLK_RETURN);  // "返回标题" is selected first
+    Step();
+    EXPECT_EQ(TopName(), "GameTittleUICtrl");
+    EXPECT_EQ(Nav()->stack()->count(), 1);
+
+    GameOverUICtrl* o = Over();
+    TapCaption(o->view->m_n16, "退出应用");
+    EXPECT_TRUE(eng::Engine::Get().quitRequested());
+}
+
+// ---------------------------------------------------------------- game over
+
+TEST_F(OverTest, TheGameOverPictureIgnoresFireForAMomentAndATapClosesItAtOnce) {
+    Skin();
+    Register();
+    ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/image/over"));
+    ASSERT_TRUE(eng::Image(36, 64, eng::Color{1, 1, 0, 1}).SavePNG(Config::ProjectPath + "/image/over/Over.png"));
+    system->aiList[2] = "Over.png";
+    Title();
+    for (bool byTap : {false, true}) {
+        GameBaseUICtrl::PushScreen("GameRunUICtrl", std::any(GameRunInfo{}));
+        Step();
+        // The map screen replaces itself with the picture.
+        auto* f = GameBaseUICtrl::CreateK<GameFinshUICtrl>();
+        Nav()->Replace(f);
+        Step();
+        ASSERT_EQ(TopName(), "GameFinshUICtrl");
+        EXPECT_EQ(f->view->m_image->url(), "file:///" + Config::OverLibFolder() + "Over.png");
+        if (byTap) {
+            Tap(360, 640);
+        } else {
+            qtest::PressKey(SDLK_RETURN);  // within 0.2 s: nothing
+            EXPECT_EQ(TopName(), "GameFinshUICtrl");
+            Step(4);
+            qtest::PressKey(SDLK_RETURN);
+        }
+        Step();
+        EXPECT_EQ(TopName(), "GameTittleUICtrl") << byTap;
+    }
+}
+
+}  // namespace
