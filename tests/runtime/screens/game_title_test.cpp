@@ -193,6 +193,34 @@ TEST_F(TitleTest, ALandscapeProjectTurnsTheScreenAndTheEndOfTheRunTurnsItBack) {
     EXPECT_NEAR(camera->backgroundColor.b, 0.4f, 1e-6);
 }
 
+TEST_F(TitleTest, ALandscapeGamesFirstScreenFillsTheTurnedScreen) {
+    // A published game: the title is the first thing on the screen, so no
+    // letterbox offset was worked out before the turn.
+    Skin();
+    ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/image/title"));
+    ASSERT_TRUE(eng::Image(64, 36, eng::Color{0, 1, 0, 1}).SavePNG(Config::ProjectPath + "/image/title/T.png"));
+    system->aiList[1] = "T.png";
+    system->menuSwitch[4] = false;
+    GameTittleUICtrl* t = Title();
+    Step();
+    ASSERT_TRUE(UIRoot::IsLandscape());
+    EXPECT_FLOAT_EQ(UIRoot::lefttop.x, 0);
+    EXPECT_FLOAT_EQ(UIRoot::lefttop.y, 0);
+    EXPECT_FLOAT_EQ(t->view->x(), 0);
+    eng::Image frame = Frame();
+    ASSERT_EQ(frame.width, 1280);
+    ASSERT_EQ(frame.height, 720);
+    // The picture from edge to edge, the buttons over it in the middle.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{4, 4}, {640, 200}, {1275, 715}}) {
+        eng::Color c = frame.GetPixel(x, y);
+        EXPECT_LT(c.R8(), 40) << x << "," << y;
+        EXPECT_GT(c.G8(), 215) << x << "," << y;
+    }
+    eng::Color button = frame.GetPixel(560, 436);
+    EXPECT_LT(button.G8(), 120);
+    GameTittleUICtrl::Quit();
+}
+
 TEST_F(TitleTest, ThePortraitProjectKeepsThePortraitDesign) {
     Skin();
     GameTittleUICtrl* t = Title();
