@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/files.h"
 #include "engine/image.h"
@@ -21,8 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // A zip of the template project under "assets/" with a start record of the
-// given type; false when it cannot be written.
-bool MakeGamePackage(const std::string& out, const std::string& config) {
+// given type, its system record changed by `editSystem` when given; false
+// when it cannot be written.
+bool MakeGamePackage(const std::string& out, const std::string& config,
+                     const std::function<void(nlohmann::ordered_json&)>& editSystem = {}) {
     int err = 0;
     zip_t* z = zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) return false;
@@ -40,8 +45,14 @@ bool MakeGamePackage(const std::string& out, const std::string& config) {
     fs::path root = fs::path(QUILLORA_SOURCE_ROOT) / "assets" / "NewProject";
     for (auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
-        add("assets/" + fs::relative(e.path(), root).generic_string(),
-            eng::files::ReadFile(e.path().string()).value_or(""));
+        std::string rel = fs::relative(e.path(), root).generic_string();
+        std::string bytes = eng::files::ReadFile(e.path().string()).value_or("");
+        if (rel == "data/system.json" && editSystem) {
+            auto j = nlohmann::ordered_json::parse(bytes);
+            editSystem(j);
+            bytes = j.dump();
+        }
+        add("assets/" + rel, bytes);
     }
     if (zip_close(z) != 0) {
         zip_discard(z);
@@ -104,6 +115,41 @@ TEST_F(GameScript, APublishedGameShowsItsSplashThenItsTitleAndQuitsFromThere) {
         EXPECT_GT(white, 60) << y;
     }
     // "退出" ended the program before the last screenshot.
+    EXPECT_FALSE(fs::exists(tmp / "after.png"));
+    EXPECT_NE(err.find("the game quits"), std::string::npos) << err;
+}
+
+TEST_F(GameScript, ALandscapeGameTurnsTheScreenForItsSplashAndTitle) {
+    ASSERT_TRUE(MakeGamePackage(package, R"({"type":3,"version":"1.0.0"})",
+                                [](nlohmann::ordered_json& sys) { sys["menuSwitch"][4] = false; }));
+    const std::string script =
+        "3 screenshot @/splash.png\n"
+        "100 screenshot @/title.png\n"
+        "101 tap 640 628\n"  // 退出, the third button of the landscape title
+        "110 screenshot @/after.png\n";
+    EXPECT_EQ(Run(script), 0) << err;
+    auto splash = Shot("splash.png"), title = Shot("title.png");
+    ASSERT_TRUE(splash && title) << err;
+    for (const eng::Image* img : {&*splash, &*title}) {
+        EXPECT_EQ(img->width, 1280);
+        EXPECT_EQ(img->height, 720);
+    }
+    // The template's portrait pictures stand in the middle of the turned
+    // screen: the splash on its white panel, the title on its dark page.
+    EXPECT_TRUE(Near(splash->GetPixel(100, 360), 0xFF, 0xFF, 0xFF, 4));
+    EXPECT_TRUE(Near(splash->GetPixel(640, 185), 0x34, 0x78, 0xC8, 30));
+    EXPECT_TRUE(Near(title->GetPixel(100, 360), 0x1B, 0x24, 0x40, 6));
+    EXPECT_TRUE(Near(title->GetPixel(1180, 360), 0x1B, 0x24, 0x40, 6));
+    EXPECT_GT(title->GetPixel(640, 185).R8(), 170);
+    for (int y : {436, 532, 628}) {
+        eng::Color frame = title->GetPixel(550, y);
+        EXPECT_GT(frame.B8(), frame.R8() + 30) << y;
+        int white = 0;
+        for (int yy = y - 18; yy < y + 18; ++yy)
+            for (int x = 580; x < 700; ++x)
+                white += title->GetPixel(x, yy).R8() > 230 && title->GetPixel(x, yy).B8() > 230;
+        EXPECT_GT(white, 60) << y;
+    }
     EXPECT_FALSE(fs::exists(tmp / "after.png"));
     EXPECT_NE(err.find("the game quits"), std::string::npos) << err;
 }
