@@ -3,12 +3,15 @@
 // stand-ins for the screens they open, on a project in a temporary folder.
 #include <SDL2/SDL_keycode.h>
 
+#include "device/MediaPlayAudio.h"
+#include "engine/audio.h"
 #include "engine/image.h"
 #include "game_fixture.h"
 #include "runtime/screens/GameFinshUICtrl.h"
 #include "runtime/screens/GameOverUICtrl.h"
 #include "runtime/screens/GameRunInfo.h"
 #include "runtime/screens/GameTittleUICtrl.h"
+#include "support/wav.h"
 #include "ui/list.h"
 #include "ui/loader.h"
 #include "ui_bindings/game/UI_FinshPanel.h"
@@ -45,13 +48,59 @@ public:
     }
 };
 
+// The background tracks as the media player is asked for them.
+class RecordingMedia : public device::MediaPlayAudio {
+public:
+    explicit RecordingMedia(std::vector<std::string>* log) : log_(log) {}
+    std::shared_ptr<device::MediaTrack> playAudio(const std::string& path, bool) override {
+        log_->push_back("play " + path.substr(path.rfind('/') + 1));
+        return std::make_shared<device::MediaTrack>();
+    }
+    std::shared_ptr<device::MediaTrack> playAsset(const std::string& rel, bool loop) override { return playAudio(rel, loop); }
+    void stopMusic(const std::shared_ptr<device::MediaTrack>&) override { log_->push_back("stop"); }
+    void pauseMusic(const std::shared_ptr<device::MediaTrack>&) override {}
+    void rePlayMusic(const std::shared_ptr<device::MediaTrack>&) override {}
+
+private:
+    std::vector<std::string>* log_;
+};
+
 class TitleTest : public GameTest {
 public:
     void SetUp() override {
         GameTest::SetUp();
         GameRunUICtrl::opened.clear();
         GameSaveUICtrl::opened.clear();
+        audio = eng::Audio::UseFake();
+        device::MediaPlayAudio::Set(std::make_unique<RecordingMedia>(&music));
     }
+    void TearDown() override {
+        device::MediaPlayAudio::Set(nullptr);
+        GameTest::TearDown();
+    }
+    // The project's title and game-over music and the three interface
+    // sounds; with `files` false the names are set but the files are missing.
+    void Sounds(bool files) {
+        const char* names[] = {"Title.wav", "GameOver.wav", "Confirm.wav", "Cancel.wav", "Cursor.wav"};
+        size_t at[] = {3, 4, 5, 6, 7};
+        for (size_t i = 0; i < 5; ++i) {
+            system->aiList[at[i]] = names[i];
+            std::string folder = i < 2 ? Config::AudioBGMLibFolder() : Config::AudioEffLibFolder();
+            if (files) {
+                ASSERT_TRUE(eng::files::MakeDirs(folder));
+                ASSERT_TRUE(eng::files::WriteFileAtomic(folder + names[i], qtest::MakeWav(0.1)));
+            }
+        }
+    }
+    // The interface sounds started since the last call.
+    std::vector<std::string> Heard() {
+        std::vector<std::string> out;
+        for (const std::string& n : audio->played) out.push_back(n.substr(n.rfind('/') + 1));
+        audio->played.clear();
+        return out;
+    }
+    eng::FakeAudioBackend* audio = nullptr;
+    std::vector<std::string> music;
     void Register() {
         State1_0::UState::RegisterType<GameRunUICtrl>();
         State1_0::UState::RegisterType<GameSaveUICtrl>();
@@ -289,6 +338,44 @@ TEST_F(TitleTest, TheTitlePictureComesFromTheProject) {
     EXPECT_GT(c.G8(), 215);
 }
 
+TEST_F(TitleTest, TheTitlePlaysItsMusicAndItsSoundsOnlyWhenTheirFilesAreThere) {
+    // Missing first: the files written for the second round stay.
+    for (bool files : {false, true}) {
+        SCOPED_TRACE(files ? "with the files" : "without the files");
+        Skin();
+        Register();
+        Sounds(files);
+        music.clear();
+        GameTittleUICtrl* t = Title();
+        Step(10);  // the sounds load from their files
+        EXPECT_EQ(static_cast<bool>(GameTittleUICtrl::ConfirmClip), files);
+        EXPECT_EQ(static_cast<bool>(GameTittleUICtrl::CancelClip), files);
+        EXPECT_EQ(static_cast<bool>(GameTittleUICtrl::CursorClip), files);
+        // The music is the media player's to find.
+        EXPECT_EQ(music, std::vector<std::string>{"play Title.wav"});
+        Heard();
+        TapCaption(t->view->m_btns, "开始");
+        Step();
+        ASSERT_EQ(TopName(), "GameRunUICtrl");
+        EXPECT_EQ(Heard(), files ? std::vector<std::string>{"Confirm.wav"} : std::vector<std::string>{});
+        // Covered, the title stops its music; uncovered, plays it again.
+        EXPECT_EQ(music, (std::vector<std::string>{"play Title.wav", "stop"}));
+        Nav()->Pop();
+        Step();
+        EXPECT_EQ(music.back(), "play Title.wav");
+        // A missing file is not worth a message.
+        EXPECT_TRUE(toasts->texts().empty());
+        // The end of the run (the title released) stops everything and
+        // forgets the sounds.
+        Nav()->PopTo(-1);
+        Step();
+        EXPECT_FALSE(GameTittleUICtrl::ConfirmClip);
+        EXPECT_FALSE(GameTittleUICtrl::CancelClip);
+        EXPECT_FALSE(GameTittleUICtrl::CursorClip);
+        EXPECT_EQ(ui::Packages::Get("RunUI"), nullptr);
+    }
+}
+
 // ---------------------------------------------------------------- quit menu
 
 class OverTest : public TitleTest {
@@ -304,8 +391,11 @@ public:
 TEST_F(OverTest, HoldingTheStickStepsTheSelectionEveryThirdOfASecondAndStopsAtTheEnds) {
     Skin();
     Register();
+    Sounds(true);
     Title();
+    Step(10);
     GameOverUICtrl* o = Over();
+    Heard();
     ui::List* list = o->view->m_n16;
     ASSERT_EQ(list->numItems(), 2);
     ASSERT_EQ(list->selectedIndex(), 0);
@@ -320,12 +410,14 @@ TEST_F(OverTest, HoldingTheStickStepsTheSelectionEveryThirdOfASecondAndStopsAtTh
     while (eng::Engine::Get().time() - t0 < 0.34) Step();
     EXPECT_EQ(list->selectedIndex(), 1);
     while (eng::Engine::Get().time() - t0 < 1.0) Step();
-    EXPECT_EQ(list->selectedIndex(), 1);  // the end: it stays
+    EXPECT_EQ(list->selectedIndex(), 1);  // the end: it stays, silent
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Cursor.wav"});
     eng::InputInjector::KeyUp(SDLK_DOWN);
     Step();
     eng::InputInjector::KeyDown(SDLK_UP);
     Step(12);
     EXPECT_EQ(list->selectedIndex(), 0);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Cursor.wav"});
     eng::InputInjector::KeyUp(SDLK_UP);
     Step();
 }
@@ -333,18 +425,23 @@ TEST_F(OverTest, HoldingTheStickStepsTheSelectionEveryThirdOfASecondAndStopsAtTh
 TEST_F(OverTest, FireActsOnTheSelectedEntryAndTheMenuButtonCloses) {
     Skin();
     Register();
+    Sounds(true);
     Title();
+    Step(10);
     GameBaseUICtrl::PushScreen("GameRunUICtrl", std::any(GameRunInfo{}));
     Step();
     Over();
+    Heard();
     qtest::PressKey(SDLK_ESCAPE);  // the menu button: back to the map screen
     EXPECT_EQ(TopName(), "GameRunUICtrl");
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Cancel.wav"});
 
     Over();
     qtest::PressKey(SDLK_RETURN);  // "返回标题" is selected first
     Step();
     EXPECT_EQ(TopName(), "GameTittleUICtrl");
     EXPECT_EQ(Nav()->stack()->count(), 1);
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Confirm.wav"});
 
     GameOverUICtrl* o = Over();
     TapCaption(o->view->m_n16, "退出应用");
@@ -359,6 +456,7 @@ TEST_F(OverTest, TheGameOverPictureIgnoresFireForAMomentAndATapClosesItAtOnce) {
     ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/image/over"));
     ASSERT_TRUE(eng::Image(36, 64, eng::Color{1, 1, 0, 1}).SavePNG(Config::ProjectPath + "/image/over/Over.png"));
     system->aiList[2] = "Over.png";
+    Sounds(true);
     Title();
     for (bool byTap : {false, true}) {
         GameBaseUICtrl::PushScreen("GameRunUICtrl", std::any(GameRunInfo{}));
@@ -369,6 +467,7 @@ TEST_F(OverTest, TheGameOverPictureIgnoresFireForAMomentAndATapClosesItAtOnce) {
         Step();
         ASSERT_EQ(TopName(), "GameFinshUICtrl");
         EXPECT_EQ(f->view->m_image->url(), "file:///" + Config::OverLibFolder() + "Over.png");
+        EXPECT_EQ(music.back(), "play GameOver.wav");
         if (byTap) {
             Tap(360, 640);
         } else {
@@ -379,6 +478,10 @@ TEST_F(OverTest, TheGameOverPictureIgnoresFireForAMomentAndATapClosesItAtOnce) {
         }
         Step();
         EXPECT_EQ(TopName(), "GameTittleUICtrl") << byTap;
+        // Its music stopped, the title's plays again.
+        ASSERT_GE(music.size(), 2u);
+        EXPECT_EQ(music[music.size() - 2], "stop");
+        EXPECT_EQ(music.back(), "play Title.wav");
     }
 }
 
