@@ -37,13 +37,19 @@ public:
     std::vector<std::string>* log = nullptr;
     int inits = 0, enters = 0, backs = 0;
     UIType kind = UIType::Normal;
-    float w = 720, h = 1280;
+    // The view's size; 0 for the design's (720x1280, or 1280x720 turned).
+    float w = 0, h = 0;
     std::any resultOnExit;
     bool setResult = false;
 
     void OnInit() override {
         ++inits;
         if (!mview) {
+            if (w <= 0 || h <= 0) {
+                bool turned = ui::Root::Get()->designWidth() > ui::Root::Get()->designHeight();
+                w = turned ? 1280.f : 720.f;
+                h = turned ? 720.f : 1280.f;
+            }
             auto* v = ui::New<ui::Component>();
             v->SetSize(w, h);
             // Opaque to touches, as a designed panel's background is.

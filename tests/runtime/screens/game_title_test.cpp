@@ -111,6 +111,14 @@ public:
         ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/image/system"));
         ASSERT_TRUE(img.SavePNG(Config::SkinPath()));
     }
+    // The template project's skin, the package's own atlas.
+    void TemplateSkin() {
+        auto bytes = eng::files::ReadFile(std::string(QUILLORA_TEST_FIXTURES) +
+                                          "/../../assets/NewProject/image/system/Skin.png");
+        ASSERT_TRUE(bytes);
+        ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/image/system"));
+        ASSERT_TRUE(eng::files::WriteFileAtomic(Config::SkinPath(), *bytes));
+    }
     void Splash() {
         eng::Image img(36, 64, eng::Color{1, 0, 0, 1});
         ASSERT_TRUE(eng::files::MakeDirs(Config::ProjectPath + "/splash"));
@@ -373,6 +381,46 @@ TEST_F(TitleTest, TheTitlePlaysItsMusicAndItsSoundsOnlyWhenTheirFilesAreThere) {
         EXPECT_FALSE(GameTittleUICtrl::CancelClip);
         EXPECT_FALSE(GameTittleUICtrl::CursorClip);
         EXPECT_EQ(ui::Packages::Get("RunUI"), nullptr);
+    }
+}
+
+TEST_F(TitleTest, TheControlsShowOverTheMapScreenInEitherOrientation) {
+    // Centres in the frame: the stick, fire, and in test play the quit button.
+    struct Case {
+        bool portrait;
+        int w, h;
+        int stickX, stickY, fireX, fireY, quitX, quitY;
+    } cases[] = {
+        {true, 720, 1280, 150, 1120, 620, 1130, 356, 84},
+        {false, 1280, 720, 170, 560, 1170, 590, 916, 84},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portrait ? "portrait" : "landscape");
+        TemplateSkin();
+        Register();
+        system->menuSwitch[4] = c.portrait;
+        Editor();
+        GameTittleUICtrl* t = Title();
+        TapCaption(t->view->m_btns, "开始");
+        Step(2);
+        ASSERT_EQ(TopName(), "GameRunUICtrl");
+        eng::Image frame = Frame();
+        ASSERT_EQ(frame.width, c.w);
+        ASSERT_EQ(frame.height, c.h);
+        // The stand-in map screen is a flat grey; the controls lighten it.
+        int grey = frame.GetPixel(c.w / 2, c.h / 2).R8();
+        auto lift = [&](int x, int y) { return frame.GetPixel(x, y).R8() - grey; };
+        EXPECT_GT(lift(c.stickX - 100, c.stickY), 20);             // the ring
+        EXPECT_GT(lift(c.stickX, c.stickY), lift(c.stickX - 70, c.stickY) + 20);  // the thumb over it
+        EXPECT_EQ(lift(c.stickX - 116, c.stickY), 0);
+        EXPECT_GT(lift(c.fireX - 50, c.fireY), 20);  // the fire button
+        EXPECT_EQ(lift(c.fireX - 64, c.fireY), 0);
+        EXPECT_GT(lift(c.quitX - 50, c.quitY), 20);  // shown in test play
+        GameTittleUICtrl::Quit();
+        Step();
+        ASSERT_EQ(TopName(), "MapEditorUIController");
+        Nav()->PopTo(-1);
+        Step();
     }
 }
 
