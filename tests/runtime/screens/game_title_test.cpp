@@ -470,6 +470,36 @@ TEST_F(OverTest, HoldingTheStickStepsTheSelectionEveryThirdOfASecondAndStopsAtTh
     Step();
 }
 
+TEST_F(OverTest, TheSelectedEntryIsDrawnPressedAndTheLookFollowsTheSelection) {
+    TemplateSkin();
+    Register();
+    Title();
+    GameOverUICtrl* o = Over();
+    ui::List* list = o->view->m_n16;
+    // The fill of each entry, left of its caption.
+    auto fills = [&] {
+        eng::Image frame = Frame();
+        std::vector<uint32_t> out;
+        for (int i = 0; i < list->numItems(); ++i) {
+            eng::Vec2 p = list->GetRowAt(i)->LocalToGlobal({12, 36});
+            eng::Color c = frame.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+            out.push_back(static_cast<uint32_t>(c.R8() << 16 | c.G8() << 8 | c.B8()));
+        }
+        return out;
+    };
+    std::vector<uint32_t> first = fills();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_NE(first[0], first[1]);
+    eng::InputInjector::KeyDown(SDLK_DOWN);
+    Step(12);
+    eng::InputInjector::KeyUp(SDLK_DOWN);
+    Step();
+    ASSERT_EQ(list->selectedIndex(), 1);
+    std::vector<uint32_t> second = fills();
+    EXPECT_EQ(second[0], first[1]);
+    EXPECT_EQ(second[1], first[0]);
+}
+
 TEST_F(OverTest, FireActsOnTheSelectedEntryAndTheMenuButtonCloses) {
     Skin();
     Register();
