@@ -526,6 +526,30 @@ TEST_F(OverTest, FireActsOnTheSelectedEntryAndTheMenuButtonCloses) {
     EXPECT_TRUE(eng::Engine::Get().quitRequested());
 }
 
+TEST_F(OverTest, QuittingATestPlayFromTheQuitMenuReleasesEveryGameScreenAndItsViews) {
+    Skin();
+    Register();
+    MapEditorUIController* editor = Editor();
+    ui::Handle<GameTittleUICtrl> title(Title());
+    GameBaseUICtrl::PushScreen("GameRunUICtrl", std::any(GameRunInfo{}));
+    Step();
+    GameOverUICtrl* o = Over();
+    ui::Handle<GameOverUICtrl> over(o);
+    ui::Handle<ui::Component> overView(o->mview.get());
+    ui::Handle<ui::Object> controls(GameInputUICtrl::Inst()->view);
+    TapCaption(o->view->m_n16, "退出应用");  // in test play: back to the editor
+    Step(2);
+    EXPECT_EQ(Nav()->CurState(), editor);
+    EXPECT_FALSE(eng::Engine::Get().quitRequested());
+    EXPECT_FALSE(title);
+    EXPECT_FALSE(over);
+    EXPECT_FALSE(overView);
+    EXPECT_FALSE(controls);
+    EXPECT_EQ(ui::Packages::Get("RunUI"), nullptr);
+    EXPECT_EQ(UIRoot::Instance()->NormalRoot()->numChildren(), 0);
+    EXPECT_EQ(UIRoot::Instance()->PopupRoot()->numChildren(), 0);
+}
+
 // ---------------------------------------------------------------- game over
 
 TEST_F(OverTest, TheGameOverPictureIgnoresFireForAMomentAndATapClosesItAtOnce) {
