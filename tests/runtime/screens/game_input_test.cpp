@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "game_fixture.h"
+#include "ui/textinput.h"
 #include "ui_bindings/game/UI_FireButton.h"
 #include "ui_bindings/game/UI_Joystick.h"
 #include "ui_bindings/game/UI_MainPanel.h"
@@ -181,6 +182,39 @@ TEST_F(GameInputTest, TheKeyboardFeedsTheSameStreamAndTheButtons) {
         qtest::PressKey(b.key);
         EXPECT_EQ(buttons, std::vector<std::string>{b.event}) << SDL_GetKeyName(b.key);
     }
+}
+
+TEST_F(GameInputTest, WhileATextFieldHasTheFocusLettersAndSpaceTypeAndOnlyArrowsAndEnterPlay) {
+    GameInputUICtrl* in = Input();
+    auto* field = ui::New<ui::TextInput>();
+    field->SetSize(300, 72);
+    Framework2017::UIRoot::Instance()->PopupRoot()->AddChild(field);
+    ui::Stage::Get().SetFocus(field);
+    struct Case {
+        int key;
+        bool plays;
+    } cases[] = {{SDLK_w, false}, {SDLK_a, false}, {SDLK_s, false}, {SDLK_d, false}, {SDLK_SPACE, false},
+                 {SDLK_UP, true}, {SDLK_LEFT, true}, {SDLK_RETURN, true}};
+    for (const Case& c : cases) {
+        stream.clear();
+        buttons.clear();
+        eng::InputInjector::KeyDown(c.key);
+        Step();
+        eng::InputInjector::KeyUp(c.key);
+        Step();
+        EXPECT_EQ(!stream.empty() || !buttons.empty(), c.plays) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(in->dir(), N);
+    }
+    // The focus gone, the letters steer again.
+    ui::Stage::Get().SetFocus(nullptr);
+    stream.clear();
+    eng::InputInjector::KeyDown(SDLK_w);
+    Step();
+    EXPECT_EQ(stream, (Stream{N, U}));
+    eng::InputInjector::KeyUp(SDLK_w);
+    Step();
+    // Buttons are events only: the polled flags stay down.
+    EXPECT_FALSE(in->fireDown() || in->menuDown() || in->triaDown() || in->quadDown());
 }
 
 TEST_F(GameInputTest, TheShortcutButtonsFollowTheirBindings) {
