@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "map_editor/screens/MapEditorScreens.h"
+#include "map_editor/screens/MapListScreens.h"
 #include "projects/screens/ProjectScreens.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/package.h"
@@ -48,6 +49,7 @@ namespace app {
 void RegisterFirstScreens() {
     RegisterProjectScreens();
     RegisterMapEditorScreen();
+    RegisterMapListScreens();
     State1_0::UState::RegisterType<GameTittleUICtrl>();
 }
 }  // namespace app
