@@ -4,6 +4,7 @@
 #include "data/core/data_manager.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "events/screens/EventScreens.h"
 #include "projects/screens/ProjectScreens.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/package.h"
@@ -46,6 +47,7 @@ void GameTittleUICtrl::OnDispose() {
 namespace app {
 void RegisterFirstScreens() {
     RegisterProjectScreens();
+    RegisterEventScreens();
     State1_0::UState::RegisterType<GameTittleUICtrl>();
 }
 }  // namespace app
