@@ -8,6 +8,7 @@
 #include "data/servers/database_servers.h"
 #include "data/store/single_data.h"
 #include "engine/log.h"
+#include "events/list/CommandListView.h"
 #include "events/screens/EventEditorUIController.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/PopupManager.h"
@@ -34,6 +35,9 @@ std::string TwoDigits(int n) {
 }
 
 }  // namespace
+
+ComEventUIController::ComEventUIController() : listView_(std::make_unique<CommandListView>()) {}
+ComEventUIController::~ComEventUIController() = default;
 
 EventEditor::UI_ComEventPanel* ComEventUIController::view() const {
     return dynamic_cast<EventEditor::UI_ComEventPanel*>(mview.get());
@@ -72,6 +76,17 @@ void ComEventUIController::OnInit() {
     if (v->m_eventTrigger)
         v->m_eventTrigger->AddListener(ui::Ev::Changed, this, &ComEventUIController::OnTriggerChanged);
     if (v->m_c1) v->m_c1->SetSelectedIndexSilently(0);
+    CommandListHost host;
+    host.screen = this;
+    host.list = v->m_commandList;
+    host.menu = v->m_optionPop;
+    host.panes = v->m_c1;
+    host.menuPane = 1;
+    host.dragging = v->m_c2;
+    host.mode = v->m_MultChange;
+    host.dummy = v->m_dummy;
+    host.emptyPasteToast = false;
+    listView_->Attach(host);
     if (v->m_list) {
         v->m_list->SetNumItems(static_cast<int>(list_->size()));
         v->m_list->SetSelectedIndex(0);
@@ -83,9 +98,12 @@ void ComEventUIController::OnInit() {
 void ComEventUIController::OnEnter() {
     BaseController::OnEnter();
     // Redraws the rows after an edit screen or the picker changed the list.
-    EventEditor::UI_ComEventPanel* v = view();
-    CommonEvModel* m = currentModel();
-    if (v && v->m_commandList) v->m_commandList->SetNumItems(m ? static_cast<int>(m->commandList.size()) : 0);
+    listView_->Redraw();
+}
+
+void ComEventUIController::OnExit() {
+    listView_->CancelDrag();
+    BaseController::OnExit();
 }
 
 void ComEventUIController::ItemRender(int index, ui::Object* row) {
@@ -110,9 +128,8 @@ void ComEventUIController::RefreshView() {
     int sel = v->m_list ? v->m_list->selectedIndex() : -1;
     CommonEvModel* m = sel >= 0 && sel < static_cast<int>(list_->size()) ? &(*list_)[static_cast<size_t>(sel)] : nullptr;
     if (m) {
-        std::shared_ptr<CommandVec> commands(list_, &m->commandList);
-        commandData_ = &DataManager::Inst().Init<CommandDataServer>(
-            CommandDataServer::Info(commands, CommandDataServer::EventType::Global));
+        listView_->ShowList(std::shared_ptr<CommandVec>(list_, &m->commandList), CommandDataServer::EventType::Global);
+        commandData_ = listView_->server();
     }
     if (v->m_name) v->m_name->SetText(m ? m->name : "");
     if (v->m_eventTrigger) v->m_eventTrigger->SetValue(std::to_string(m ? m->execute : 0));
@@ -126,7 +143,7 @@ void ComEventUIController::RefreshView() {
         if (m && sw >= 0 && static_cast<size_t>(sw) < names.size()) shown = names[static_cast<size_t>(sw)];
         v->m_eventCondition->SetTitle(shown);
     }
-    if (v->m_commandList) v->m_commandList->SetNumItems(m ? static_cast<int>(m->commandList.size()) : 0);
+    if (!m && v->m_commandList) v->m_commandList->SetNumItems(0);
 }
 
 void ComEventUIController::RefreshData() {
@@ -219,6 +236,9 @@ void ComEventUIController::ClickReturn() {
 }
 
 void ComEventUIController::OnDispose() {
+    // A block being moved goes back into the list before it is saved.
+    listView_->CancelDrag();
+    listView_->ReleasePicker();
     RefreshData();
     // Every way out saves; a failed write must not pass unnoticed.
     if (!DataManager::Inst().Save<CommonEvDataServer>()) PopupManager::ShowMessage(kSaveFailed);

@@ -20,6 +20,7 @@ namespace ui {
 class Object;
 }
 class CommandDataServer;
+class CommandListView;
 
 class ComEventUIController : public BaseController {
 public:
@@ -36,6 +37,10 @@ public:
     int current() const { return lastIndex; }
     CommonEvModel* currentModel();
     CommandDataServer* commandData() const { return commandData_; }
+    CommandListView* listView() const { return listView_.get(); }
+
+    ComEventUIController();
+    ~ComEventUIController() override;
 
     void ItemRender(int index, ui::Object* row);
     void ClickItem();
@@ -50,6 +55,7 @@ public:
 protected:
     void OnInit() override;
     void OnEnter() override;
+    void OnExit() override;
     void OnDispose() override;
 
 private:
@@ -60,4 +66,5 @@ private:
     std::shared_ptr<std::vector<CommonEvModel>> list_ = std::make_shared<std::vector<CommonEvModel>>();
     CommandDataServer* commandData_ = nullptr;
     int lastIndex = 0;
+    std::unique_ptr<CommandListView> listView_;
 };

@@ -13,6 +13,7 @@
 #include "data/store/single_data.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "events/list/CommandListView.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/PopupManager.h"
 #include "ui/button.h"
@@ -41,6 +42,7 @@
 #include "ui_bindings/editor/UI_textBtn.h"
 #include "ui_bindings/editor/UI_textLBtn.h"
 #include "world/payloads/NamePickInfo.h"
+#include "world/payloads/SelectCharInfo.h"
 #include "world/tiles/TilesetMaterial.h"
 
 namespace {
@@ -59,7 +61,7 @@ void SetComboValue(ui::ComboBox* c, int v) {
 
 }  // namespace
 
-EventEditorUIController::EventEditorUIController() = default;
+EventEditorUIController::EventEditorUIController() : listView_(std::make_unique<CommandListView>()) {}
 EventEditorUIController::~EventEditorUIController() = default;
 
 EventEditor::UI_EventPanel* EventEditorUIController::view() const {
@@ -109,6 +111,17 @@ void EventEditorUIController::WireControls() {
         return;
     }
     if (v->m_c1) v->m_c1->AddListener(ui::Ev::Changed, this, &EventEditorUIController::ChangeController);
+    CommandListHost host;
+    host.screen = this;
+    host.list = v->m_eventList;
+    host.menu = v->m_optionPop;
+    host.panes = v->m_c1;
+    host.menuPane = kRowMenu;
+    host.dragging = v->m_c2;
+    host.mode = v->m_MultChange;
+    host.dummy = v->m_dummy;
+    host.emptyPasteToast = true;
+    listView_->Attach(host);
     if (v->m_top) {
         if (v->m_top->m_title)
             v->m_top->m_title->AddListener(ui::Ev::FocusOut, this, &EventEditorUIController::OnTitleFocusOut);
@@ -211,9 +224,17 @@ void EventEditorUIController::OnEnter() {
     BaseController::OnEnter();
 }
 
-void EventEditorUIController::OnExit() { BaseController::OnExit(); }
+void EventEditorUIController::OnExit() {
+    // A block being moved goes back before anything else sees the list.
+    listView_->CancelDrag();
+    BaseController::OnExit();
+}
 
-void EventEditorUIController::OnDispose() { BaseController::OnDispose(); }
+void EventEditorUIController::OnDispose() {
+    listView_->CancelDrag();
+    listView_->ReleasePicker();
+    BaseController::OnDispose();
+}
 
 void EventEditorUIController::OnTitleFocusOut() { emodel_->Name = title(); }
 
@@ -229,11 +250,8 @@ void EventEditorUIController::RefreshCommandList() {
     if (pageIndex < 0 || pageIndex >= static_cast<int>(emodel_->PageList.size())) return;
     // The list server aliases this screen's copy of the page, so the picker's
     // results land in the page being edited.
-    std::shared_ptr<CommandVec> list(emodel_, &commandList());
-    commandData_ = &DataManager::Inst().Init<CommandDataServer>(
-        CommandDataServer::Info(list, CommandDataServer::EventType::Local));
-    EventEditor::UI_EventPanel* v = view();
-    if (v && v->m_eventList) v->m_eventList->SetNumItems(static_cast<int>(commandList().size()));
+    listView_->ShowList(std::shared_ptr<CommandVec>(emodel_, &commandList()), CommandDataServer::EventType::Local);
+    commandData_ = listView_->server();
     InitOption();
     LoadHead(pageModel().HeadPath, pageModel().HeadIndex);
 }
@@ -512,13 +530,26 @@ void EventEditorUIController::LoadHead(const std::string& headpath, int index) {
 }
 
 void EventEditorUIController::ChangeRoleClick() {
+    if (emodel_->PageList.empty()) return;
     eng::Handle<EventEditorUIController> self(this);
-    PushScreen("SelectCharUIController", {}, [self](const std::any& r) {
-        if (EventEditorUIController* s = self.get()) s->OnRoleChosen(r);
-    });
+    const EventPageModel& p = pageModel();
+    int page = pageIndex;
+    PushScreen("SelectCharUIController",
+               std::any(SelectCharInfo(Config::CharacterLibFolder(), p.HeadPath, p.HeadIndex,
+                                       SelectCharInfo::kWithTileset)),
+               [self, page](const std::any& r) {
+                   if (EventEditorUIController* s = self.get()) s->OnRoleChosen(page, r);
+               });
 }
 
-void EventEditorUIController::OnRoleChosen(const std::any& result) { (void)result; }
+void EventEditorUIController::OnRoleChosen(int page, const std::any& result) {
+    const auto* info = std::any_cast<SelectCharInfo>(&result);
+    if (!info || page < 0 || page >= static_cast<int>(emodel_->PageList.size())) return;
+    EventPageModel& p = emodel_->PageList[static_cast<size_t>(page)];
+    p.HeadPath = info->selectpath;
+    p.HeadIndex = info->index;
+    if (page == pageIndex) LoadHead(p.HeadPath, p.HeadIndex);
+}
 
 // ---- movement
 
@@ -533,14 +564,15 @@ void EventEditorUIController::ClickCustom() {
     WriteMovement();
     eng::Handle<EventEditorUIController> self(this);
     int page = pageIndex;
-    auto route = std::make_shared<MoveModel>(DeepCopy::DeepClone(pageModel().MoveRout));
+    // Edit screens take and give their record as a shared command record.
+    std::shared_ptr<CommandItemModel> route = std::make_shared<MoveModel>(pageModel().MoveRout);
     PushScreen("MoveUIController", std::any(route), [self, page](const std::any& r) {
         EventEditorUIController* s = self.get();
         if (!s || page >= static_cast<int>(s->emodel_->PageList.size())) return;
-        const MoveModel* m = nullptr;
-        if (auto* p = std::any_cast<std::shared_ptr<MoveModel>>(&r)) m = p->get();
-        if (auto* p = std::any_cast<MoveModel>(&r)) m = p;
-        if (m) s->emodel_->PageList[static_cast<size_t>(page)].MoveRout = *m;
+        const auto* rec = std::any_cast<std::shared_ptr<CommandItemModel>>(&r);
+        if (!rec || !*rec) return;
+        if (const auto* m = dynamic_cast<const MoveModel*>(rec->get()))
+            s->emodel_->PageList[static_cast<size_t>(page)].MoveRout = *m;
     });
 }
 

@@ -26,6 +26,7 @@ class ComboBox;
 class Object;
 }  // namespace ui
 class CommandDataServer;
+class CommandListView;
 
 class EventEditorUIController : public BaseController {
 public:
@@ -58,6 +59,8 @@ public:
     EventPageModel& pageModel() { return emodel_->PageList[static_cast<size_t>(pageIndex)]; }
     CommandVec& commandList() { return pageModel().CommandList; }
     CommandDataServer* commandData() const { return commandData_; }
+    // The command list view of the current page.
+    CommandListView* listView() const { return listView_.get(); }
 
     void RefreshPageList();
     void RefreshCommandList();
@@ -103,7 +106,7 @@ private:
     void OnTitleFocusOut();
     void OnEnemyChanged();
     void OnMoveTypeChanged();
-    void OnRoleChosen(const std::any& result);
+    void OnRoleChosen(int page, const std::any& result);
     void ChooseName(EventEditor::UI_textBGBtn* button, bool switches);
     // Shows the condition button's held index and its name when the index
     // names one.
@@ -116,4 +119,5 @@ private:
     CommandDataServer* commandData_ = nullptr;
     int pageIndex = 0;
     int lastIndex = 0;
+    std::unique_ptr<CommandListView> listView_;
 };
