@@ -4,6 +4,7 @@
 #include "data/core/data_manager.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
 #include "projects/screens/ProjectScreens.h"
 #include "shell/ui/UIRoot.h"
@@ -47,6 +48,7 @@ void GameTittleUICtrl::OnDispose() {
 namespace app {
 void RegisterFirstScreens() {
     RegisterProjectScreens();
+    RegisterCommandPicker();
     RegisterEventScreens();
     State1_0::UState::RegisterType<GameTittleUICtrl>();
 }

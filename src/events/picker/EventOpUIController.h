@@ -77,6 +77,3 @@ private:
     void RenderItem(int index, ui::Object* row);
     int inits_ = 0;
 };
-
-// Registers the picker for creation by name.
-void RegisterCommandPicker();
