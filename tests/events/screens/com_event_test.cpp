@@ -76,7 +76,7 @@ TEST_F(ComEventTest, AddingAppendsTheNextIdUpToNinetyNine) {
     EXPECT_EQ(n.execute, 0);
     EXPECT_EQ(n.triggerSwitch, -1);
     ASSERT_EQ(n.commandList.size(), 1u);
-    EXPECT_EQ(n.commandList[0]->type(), "AddModel");
+    EXPECT_EQ(n.commandList[0]->TypeName(), "AddModel");
     EXPECT_EQ(V()->m_eventCondition->title(), "请选择");
     EXPECT_EQ(V()->m_name->text(), "");
     for (int i = 3; i < 99; ++i) V()->m_addbtn->FireClick(false);

@@ -25,6 +25,7 @@
 #include "ui_bindings/editor/UI_AppearPop.h"
 #include "ui_bindings/editor/UI_CheckBtn.h"
 #include "ui_bindings/editor/UI_DoEventPop.h"
+#include "ui_bindings/editor/UI_RadioBtn.h"
 #include "ui_bindings/editor/UI_DropdownList.h"
 #include "ui_bindings/editor/UI_EventBar.h"
 #include "ui_bindings/editor/UI_EventHandle.h"
@@ -36,6 +37,9 @@
 #include "ui_bindings/editor/UI_SliderInput.h"
 #include "ui_bindings/editor/UI_textBGBtn.h"
 #include "ui_bindings/editor/UI_textLBtn.h"
+#include "shell/states/StateManager.h"
+#include "shell/states/UState.h"
+#include "world/payloads/SelectCharInfo.h"
 
 namespace {
 
@@ -207,7 +211,7 @@ TEST_F(EventEditorTest, ClearingAsksAndLeavesOneAddRow) {
     qtest::DialogCapture::Confirm();
     Step(1);
     ASSERT_EQ(editor->commandList().size(), 1u);
-    EXPECT_EQ(editor->commandList()[0]->type(), "AddModel");
+    EXPECT_EQ(editor->commandList()[0]->TypeName(), "AddModel");
     EXPECT_EQ(editor->commandList()[0]->layer, 0);
     EXPECT_EQ(V()->m_eventList->numItems(), 1);
 }
@@ -441,7 +445,7 @@ TEST_F(EventEditorTest, TheGraphic) {
     TilesetsModel ts;
     ts.id = 0;
     ts.path = "t.png";
-    tiles.model->tilesetList.push_back(ts);
+    tiles.model->tilesetList = {ts};
     auto tex = eng::Texture::Create(256, 128);
     TilesetMaterial::SetTexture(ts, tex);
     OpenEvent(NewEvent(1, 1));
@@ -475,4 +479,127 @@ TEST_F(EventEditorTest, TheGraphic) {
     TilesetMaterial::Clear();
 }
 
+
+// A stand-in for a screen another folder owns: it keeps the request it was
+// pushed with and hands back what the test gives it.
+class StandIn : public BaseController {
+public:
+    std::any request;
+    void OnInit() override {
+        request = data;
+        auto* v = ui::New<ui::Component>();
+        v->SetSize(720, 1280);
+        mview = v;
+        BaseController::OnInit();
+    }
+    void Give(std::any result) {
+        data = std::move(result);
+        ClickComfirm();
+    }
+};
+
+void RegisterStandIn(const std::string& name) {
+    State1_0::StateType t;
+    t.fullName = "standin::" + name;
+    t.shortName = name;
+    t.isState = true;
+    t.add = [](eng::Node* n) -> State1_0::UState* { return n->AddComponent<StandIn>(); };
+    State1_0::UState::RegisterTypeInfo(t);
+}
+
+StandIn* TopStandIn() { return dynamic_cast<StandIn*>(State1_0::StateManager::Instance()->CurState()); }
+
+TEST_F(EventEditorTest, TheCharacterPickerIsAskedForThePageAndItsAnswerLandsThere) {
+    RegisterStandIn("SelectCharUIController");
+    MapElementModel e = NewEvent(10, 10);
+    e.PageList[0].HeadPath = "old.png";
+    e.PageList[0].HeadIndex = 2;
+    e.PageList.emplace_back();
+    e.PageList[1].HeadPath = "elder.png";
+    e.PageList[1].HeadIndex = 7;
+    OpenEvent(e);
+    ChoosePage(1);
+    struct Case {
+        const char* what;
+        std::any answer;
+        std::string path;
+        int index;
+    };
+    const Case cases[] = {
+        {"left without a choice", std::any{}, "elder.png", 7},
+        {"a sheet cell", std::any(SelectCharInfo("", "hero.png", 5, SelectCharInfo::kWithTileset)), "hero.png", 5},
+        {"a tile", std::any(SelectCharInfo("", SelectCharInfo::kTilesetEntry, 12, SelectCharInfo::kWithTileset)),
+         SelectCharInfo::kTilesetEntry, 12},
+        {"no graphic", std::any(SelectCharInfo("", "", 0, SelectCharInfo::kWithTileset)), "", 0},
+    };
+    std::string before = editor->pageModel().HeadPath;
+    int beforeIndex = editor->pageModel().HeadIndex;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tap(124, 222);  // the graphic
+        Step(8);
+        StandIn* picker = TopStandIn();
+        ASSERT_NE(picker, nullptr);
+        const auto* ask = std::any_cast<SelectCharInfo>(&picker->request);
+        ASSERT_NE(ask, nullptr);
+        EXPECT_EQ(ask->rootpath, Config::CharacterLibFolder());
+        EXPECT_EQ(ask->selectpath, before);
+        EXPECT_EQ(ask->index, beforeIndex);
+        EXPECT_EQ(ask->type, SelectCharInfo::kWithTileset);
+        picker->Give(c.answer);
+        Step(8);
+        ASSERT_EQ(State1_0::StateManager::Instance()->CurState(), editor);
+        EXPECT_EQ(editor->currentPage(), 1);
+        EXPECT_EQ(editor->event().PageList[1].HeadPath, c.path);
+        EXPECT_EQ(editor->event().PageList[1].HeadIndex, c.index);
+        // The first page is never touched.
+        EXPECT_EQ(editor->event().PageList[0].HeadPath, "old.png");
+        EXPECT_EQ(editor->event().PageList[0].HeadIndex, 2);
+        before = c.path;
+        beforeIndex = c.index;
+    }
+    EXPECT_EQ(V()->m_roleImg->url(), E::kDefaultHead);
+}
+
+TEST_F(EventEditorTest, CustomMovementWritesThePaneThenTheRouteReplacesThePagesRoute) {
+    RegisterStandIn("MoveUIController");
+    MapElementModel e = NewEvent(11, 11);
+    e.PageList[0].MoveRout.loop = 0;
+    OpenEvent(e);
+    OpenPane(E::kMovement);
+    auto* mv = V()->m_moveOpeate;
+    mv->m_type->ChooseByUser(3);
+    mv->m_speed->ChooseByUser(4);
+    ASSERT_TRUE(mv->m_custom->visible());
+    mv->m_custom->FireClick(false);
+    Step(8);
+    // The pane was written before the route editor covered the screen.
+    EXPECT_EQ(editor->pageModel().MoveType, 3);
+    EXPECT_EQ(editor->pageModel().MoveSpeed, 4);
+    StandIn* route = TopStandIn();
+    ASSERT_NE(route, nullptr);
+    const auto* asked = std::any_cast<std::shared_ptr<CommandItemModel>>(&route->request);
+    ASSERT_TRUE(asked && *asked);
+    EXPECT_EQ((*asked)->TypeName(), "MoveModel");
+    auto answer = std::make_shared<MoveModel>();
+    answer->loop = 1;
+    answer->wait = 5;
+    route->Give(std::any(std::shared_ptr<CommandItemModel>(answer)));
+    Step(8);
+    ASSERT_EQ(State1_0::StateManager::Instance()->CurState(), editor);
+    EXPECT_EQ(editor->pageModel().MoveRout.loop, 1);
+    EXPECT_EQ(editor->pageModel().MoveRout.wait, 5);
+    // Leaving the route editor without a result keeps the route.
+    mv->m_custom->FireClick(false);
+    Step(8);
+    ASSERT_NE(TopStandIn(), nullptr);
+    TopStandIn()->Give(std::any{});
+    Step(8);
+    EXPECT_EQ(editor->pageModel().MoveRout.loop, 1);
+    editor->ClickComfirm();
+    Step(8);
+    ASSERT_FALSE(Map().eventList().empty());
+    EXPECT_EQ(Map().eventList().back().PageList[0].MoveRout.loop, 1);
+    EXPECT_EQ(Map().eventList().back().PageList[0].MoveType, 3);
+}
 }  // namespace

@@ -48,6 +48,8 @@ public:
         EventEditor::EventEditorBinder::BindAll();
         DataManager::Inst().ResetForTest();
         SingleData::ResetForTest();
+        // The editor reads the project's files, never the package's.
+        Config::isGame = false;
         Config::ProjectPath = Config::RootPath() + "Fixture";
         std::filesystem::create_directories(Config::DataLibFolder());
         *SingleData::switches = {"门开了", "见过长老", "s003"};
@@ -79,6 +81,7 @@ public:
         SingleData::pagecopy.reset();
         SingleData::commandcopy.reset();
         Config::ProjectPath.clear();
+        Config::isGame = true;
         ShellTest::TearDown();
     }
 
