@@ -1,10 +1,19 @@
 #pragma once
 // The editor of one map event: its name, enemy tag and 1 to 20 pages, each
 // with appearance conditions, trigger, flags, graphic, movement and command
-// list. The map editor pushes it with a MapElementModel (a copy, or a new
-// event) and keeps the screen for the next event, so every entry with a new
-// event starts again from page 0 and pane 0. Confirm stores the event in the
-// registered map's event list and hands it back; back hands back nothing.
+// list.
+//
+// Opening it (the map editor, by the registered name):
+//   PushScreen("EventEditorUIController", std::any(MapElementModel), callback)
+// with a copy of the cell's event, or a new event (next free id, Pos = the
+// cell, one page). The map's EventDataServer must be registered. The screen
+// may be kept and pushed again after SetData(std::any(MapElementModel)); every
+// entry with a new event starts again from page 0 and pane 0, an entry
+// without data (back from a picker or an edit screen) keeps the event.
+// The callback gets std::any(MapElementModel) after confirm, when the event
+// is already stored in the registered map's event list (AddEvent: replaced
+// on its cell or appended; the map file is written by whoever owns the map),
+// and an empty std::any after back or whenever another screen covers it.
 //
 // The pane switch m_c1: 0 the command list, 1 trigger, 2 conditions, 3
 // pages, 4 row menu, 5 flags, 6 movement. A notified change writes the pane

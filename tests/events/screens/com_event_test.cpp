@@ -206,3 +206,45 @@ TEST_F(ComEventTest, AFailedSaveIsToldAndASuccessfulOneIsOnDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace evtest;
+
+bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
+    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
+}
+
+// The section as drawn: its rows with the current one marked, the current
+// event's fields and its command rows, indented by depth.
+TEST_F(ComEventTest, TheSectionDrawsItsEventsFieldsAndCommands) {
+    Project(3);
+    (*SingleData::comeves)[0].execute = 1;
+    (*SingleData::comeves)[0].triggerSwitch = 0;
+    CommandVec& list = (*SingleData::comeves)[0].commandList;
+    auto text = MakeCommand<DialogModel>();
+    static_cast<DialogModel&>(*text).content = "欢迎";
+    list.insert(list.begin(), std::move(text));
+    auto deeper = MakeCommand<DialogModel>();
+    deeper->layer = 2;
+    list.insert(list.begin() + 1, std::move(deeper));
+    OpenCommonEvents();
+    Step(2);
+    Dump("com_event_section");
+    eng::Image img = Frame();
+    // Rows of 88 from y 98: the first is current.
+    EXPECT_TRUE(Near(img.GetPixel(600, 142), 0xFF, 0xE8, 0xD6));
+    EXPECT_TRUE(Near(img.GetPixel(600, 230), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(img.GetPixel(600, 318), 0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(RowText(0), "01:e1");
+    EXPECT_EQ(V()->m_eventTrigger->title(), "自动执行");
+    EXPECT_EQ(V()->m_eventCondition->title(), "门开了");
+    // Command rows from y 914: the bar of the deeper row sits 40 further right.
+    EXPECT_TRUE(Near(img.GetPixel(28, 958), 0xFF, 0x80, 0x00, 40));
+    EXPECT_TRUE(Near(img.GetPixel(28, 1046), 0xFF, 0xFF, 0xFF));
+    EXPECT_FALSE(Near(img.GetPixel(68, 1046), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(img.GetPixel(700, 1134), 0xFF, 0xFF, 0xFF));  // the add row
+    EXPECT_TRUE(Near(img.GetPixel(700, 1222), 0xF4, 0xF5, 0xF7));  // nothing below
+}
+
+}  // namespace
