@@ -71,7 +71,12 @@ void OpenNextCell(const std::shared_ptr<ScriptedOpening>& run) {
             auto hook = std::make_shared<eng::HookId>(0);
             *hook = eng::Engine::Get().AddHook(eng::Phase::Late, [hook, weak] {
                 eng::Engine::Get().RemoveHook(*hook);
-                if (auto run = weak.lock()) OpenNextCell(run);
+                auto run = weak.lock();
+                if (!run) return;
+                // A screen that only covered the editor (a picker, an edit
+                // screen) also hands back nothing; the editor is still there.
+                if (BaseController* e = run->editor.get(); e && e->state() == State1_0::UState::STATE_PAUSED) return;
+                OpenNextCell(run);
             });
         }));
 }
