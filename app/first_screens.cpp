@@ -4,6 +4,8 @@
 #include "data/core/data_manager.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "events/picker/CommandPickerScreens.h"
+#include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
 #include "map_editor/screens/MapListScreens.h"
 #include "projects/screens/ProjectScreens.h"
@@ -50,6 +52,8 @@ void RegisterFirstScreens() {
     RegisterProjectScreens();
     RegisterMapEditorScreen();
     RegisterMapListScreens();
+    RegisterCommandPicker();
+    RegisterEventScreens();
     State1_0::UState::RegisterType<GameTittleUICtrl>();
 }
 }  // namespace app
