@@ -5,6 +5,7 @@
 // left. The saved map file and the frame taken before leaving are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -147,6 +148,16 @@ TEST_F(MapEditorScript, PaintUndoPlaceAnEventAndLeave) {
     EXPECT_GT(Changed(*event, *placed, 2, 1), 200);
     EXPECT_GT(Changed(*placed, *painted, 4, 5), Changed(*placed, *painted, 4, 6) + 200);
     EXPECT_GT(Changed(*placed, *painted, 4, 5), Changed(*placed, *painted, 3, 5) + 200);
+    // The event layer draws the grid over the map: a dark line on the white
+    // of the empty cells at each cell border, none on the tile layers.
+    auto darkest = [](const eng::Image& img, int x0, int x1, int y) {
+        int v = 255;
+        for (int x = x0; x <= x1; ++x) v = std::min(v, static_cast<int>(img.GetPixel(x, y).R8()));
+        return v;
+    };
+    const int border = static_cast<int>(360 + 2 * kPpu);
+    EXPECT_LT(darkest(*placed, border - 1, border + 1, CellY(6)), 220);
+    EXPECT_GT(darkest(*painted, border - 1, border + 1, CellY(6)), 245);
     // Left: back in the map list.
     EXPECT_GT(Changed(*left, *painted, 2, 1), 200);
 }
