@@ -162,4 +162,38 @@ TEST_F(MapEditorScript, PaintUndoPlaceAnEventAndLeave) {
     EXPECT_GT(Changed(*left, *painted, 2, 1), 200);
 }
 
+// Pixels of the toast's dark pill in the band where toasts appear.
+int ToastInk(const eng::Image& img) {
+    int n = 0;
+    for (int y = 900; y < 1120; ++y)
+        for (int x = 100; x < 620; ++x) {
+            eng::Color c = img.GetPixel(x, y);
+            n += c.R8() < 90 && c.G8() < 90 && c.B8() < 90;
+        }
+    return n;
+}
+
+// A map file that does not decode: the editor says so, never opens, and the
+// file is left as it was, also after the program quits.
+TEST_F(MapEditorScript, ADamagedMapIsRefusedAndKept) {
+    const std::string damaged = R"({"MapID":0,"Width":10,"Height":10,"MapTileList":[[1,2,)";
+    ASSERT_TRUE(eng::files::WriteFileAtomic(Data("map0.json"), damaged));
+    std::ostringstream s;
+    s << "20 tap " << kProjectRow << "\n"
+      << "40 screenshot @/list.png\n"
+      << "45 tap 360 142\n"  // the map list's first row: the damaged map
+      << "52 screenshot @/toast.png\n"
+      << "90 screenshot @/after.png\n"
+      << "92 quit\n";
+    ASSERT_EQ(Run(s.str()), 0) << err;
+    EXPECT_EQ(eng::files::ReadFile(Data("map0.json")).value_or(""), damaged);
+    EXPECT_NE(err.find("map0.json"), std::string::npos) << err;
+    auto list = Shot("list.png"), toast = Shot("toast.png"), after = Shot("after.png");
+    ASSERT_TRUE(list && toast && after);
+    EXPECT_GT(ToastInk(*toast), ToastInk(*list) + 2000);
+    // Still the map list: its light page and its first row, no editor bar.
+    EXPECT_TRUE(Same(after->GetPixel(360, 640), list->GetPixel(360, 640), 6));
+    EXPECT_TRUE(Same(after->GetPixel(360, 142), list->GetPixel(360, 142), 6));
+}
+
 }  // namespace

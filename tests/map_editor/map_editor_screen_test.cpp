@@ -618,11 +618,17 @@ TEST_F(MapEditorScreen, PauseSavesTheMapAndTheSystem) {
 
 TEST_F(MapEditorScreen, ADamagedMapNeverOpensAndIsNeverWritten) {
     const std::string damaged = R"({"MapID":2,"Width":10,"Height":)";
+    // The screen that opened the editor (the map list) comes back.
+    auto* below = BaseController::CreateK<shelltest::PlainScreen>();
+    StateManager::Instance()->Push(below);
+    Step(4);
+    ASSERT_EQ(below->enters, 1);
     Open(damaged);
     EXPECT_FALSE(editor->opened());
     EXPECT_TRUE(toasts->Shown("数据文件损坏: map2.json"));
     Step(12);
-    EXPECT_NE(StateManager::Instance()->CurState(), editor);
+    EXPECT_EQ(StateManager::Instance()->CurState(), below);
+    EXPECT_EQ(below->enters, 2);
     eng::Engine::Get().SetPaused(true);
     StateManager::Instance()->Clear();
     Step(4);

@@ -186,8 +186,17 @@ void MapEditorUIController::HookHandlers() {
 void MapEditorUIController::OnEnter() {
     BaseController::OnEnter();
     if (!opened_) {
-        // Leaves at the next update; the toast of OnInit stays.
-        if (statemanager()) statemanager()->Pop();
+        // Leaves at the next update: a pop asked for while the navigator is
+        // still entering this screen would not bring the screen below back.
+        // The toast of OnInit stays.
+        eng::Handle<MapEditorUIController> self(this);
+        ui::Timers::Get().CallLater(
+            0,
+            [self] {
+                MapEditorUIController* s = self.get();
+                if (s && statemanager() && statemanager()->CurState() == s) statemanager()->Pop();
+            },
+            Key("leave"));
         return;
     }
     TileMapManager* m = mapmanager.get();
