@@ -477,6 +477,10 @@ TEST_F(EventEditorTest, TheGraphic) {
                                       "hero.png][ui://glvlvwg8sixe2u][5]");
         }
     }
+    // The empty tileset's 1 x 1 picture has no tile to cut.
+    TilesetMaterial::SetTexture(ts, eng::Texture::Create(1, 1));
+    editor->LoadHead("[地图元件]", 0);
+    EXPECT_EQ(img->url(), E::kDefaultHead);
     TilesetMaterial::Clear();
 }
 
