@@ -659,6 +659,35 @@ TEST_F(MapEditorScreen, ZoomIsKeptAcrossAPushedScreenAndNewEditorsStartAtNine) {
     EXPECT_EQ(Cameras::main()->orthographicSize, 9);
 }
 
+TEST_F(MapEditorScreen, ATilesetChangedUnderAnotherScreenShowsWhenTheEditorComesBack) {
+    Open(MapJson(10, 10));
+    editor->mapmanager->SetMapTile(0, 0, 9, 0, true);
+    Step();
+    ASSERT_EQ(editor->mapmanager->TilesetTexture()->height(), 128);
+    // The tileset settings (a screen over the editor) give the tileset a
+    // taller picture of 8 rows.
+    auto* settings = BaseController::CreateK<shelltest::PlainScreen>();
+    StateManager::Instance()->Push(settings);
+    Step(4);
+    auto tall = eng::Texture::Create(256, 256, "tall");
+    tall->Apply();
+    ASSERT_TRUE(eng::files::WriteFileAtomic(Config::TilesetLibFolder() + "tall.png", tall->EncodePNG().value_or("")));
+    auto& tilesets = DataManager::Inst().Get<TilesetDataServer>(Config::TilesPath());
+    tilesets.SetImage(0, "tall.png");
+    tilesets.GetTileAt(0)->height = 8;
+    const long long built = editor->mapmanager->_tileChunkView->rebuildCount();
+    StateManager::Instance()->Pop();
+    Step(12);
+    // The chunks were made again from the new record, and the palette and
+    // the map show the new picture.
+    EXPECT_GT(editor->mapmanager->_tileChunkView->rebuildCount(), built);
+    ASSERT_TRUE(editor->mapmanager->TilesetTexture());
+    EXPECT_EQ(editor->mapmanager->TilesetTexture()->height(), 256);
+    EXPECT_EQ(editor->view->m_tileset->m_icon->height(), 8 * 90);
+    EXPECT_EQ(editor->tileset(), tilesets.GetTileAt(0));
+    EXPECT_EQ(Tile(0, 0), 9);
+}
+
 // ---------------------------------------------------------------- odd map files
 
 TEST_F(MapEditorScreen, OddMapFilesOpenWithTheirFallbacksAndNothingIsWrittenPastALayer) {
