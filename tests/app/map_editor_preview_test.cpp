@@ -176,4 +176,18 @@ TEST_F(MapEditorPreview, TheSectionBarAndTheEventHandle) {
     EXPECT_TRUE(Near(handle->GetPixel(250, 36), kWhite));
 }
 
+TEST_F(MapEditorPreview, TheSectionBarDropsItsTenSectionsOverThePanel) {
+    auto img = Render("EnemyPanel", "top.c1=1 'text:top.title=敌人'");
+    ASSERT_TRUE(img);
+    EXPECT_TRUE(Near(img->GetPixel(200, 48), kBar));
+    // Ten white rows of 88 under the bar, each with its name at the left.
+    for (int row = 0; row < 10; ++row) {
+        const int y = 98 + 88 * row;
+        EXPECT_TRUE(Near(img->GetPixel(600, y + 44), kWhite)) << row;
+        EXPECT_GT(Inked(*img, 20, y + 20, 140, y + 68, kWhite), 150) << row;
+    }
+    // The panel below the list is masked.
+    EXPECT_LT(img->GetPixel(600, 1100).R8(), 180);
+}
+
 }  // namespace
