@@ -220,12 +220,9 @@ void MapEditorUIController::OnEnter() {
     m->SetIsOperateMap(true);
     m->node()->SetActive(true);
     m->SetCurrentLayer(m->CurrentLayer());
-    eng::Handle<MapEditorUIController> self(this);
-    ui::Timers::Get().FrameLoop(
-        [self] {
-            if (MapEditorUIController* s = self.get()) s->MenuViewCtl();
-        },
-        Key("menu view"));
+    // The key's owner is this screen, so the timer never runs after it;
+    // capturing `this` alone keeps the per-frame call free of allocations.
+    ui::Timers::Get().FrameLoop([this] { MenuViewCtl(); }, Key("menu view"));
     if (scale >= 0)
         if (eng::Camera* main = Cameras::main()) main->orthographicSize = scale;
 }
@@ -515,12 +512,7 @@ void MapEditorUIController::ClickEventElement(int clicktype, int index) {
         if (eventdata->GetElementModel(index) || IsHeroPos(index)) {
             if (view && view->m_c2) view->m_c2->SetSelectedIndex(1);
             _startpos = CameraController::PrimaryPointer().pos;
-            eng::Handle<MapEditorUIController> self(this);
-            ui::Timers::Get().FrameLoop(
-                [self] {
-                    if (MapEditorUIController* s = self.get()) s->CheckFingerPos();
-                },
-                Key("finger"));
+            ui::Timers::Get().FrameLoop([this] { CheckFingerPos(); }, Key("finger"));
         } else {
             OpenMenu(index);
         }
