@@ -2,6 +2,8 @@
 
 #include "database_editor/pickers/PickerScreens.h"
 #include "events/picker/CommandPickerScreens.h"
+#include "events/screens/EventScreens.h"
+#include "map_editor/screens/MapEditorScreens.h"
 #include "map_editor/screens/MapListScreens.h"
 #include "projects/screens/ProjectScreens.h"
 #include "runtime/screens/GameScreens.h"
@@ -10,7 +12,9 @@ namespace app {
 void RegisterFirstScreens() {
     RegisterProjectScreens();
     RegisterMapListScreens();
+    RegisterMapEditorScreen();
     RegisterCommandPicker();
+    RegisterEventScreens();
     RegisterPickerScreens();
     RegisterGameScreens();
 }
