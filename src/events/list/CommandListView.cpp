@@ -92,6 +92,7 @@ void CommandListView::Attach(const CommandListHost& host) {
 void CommandListView::ShowList(std::shared_ptr<CommandVec> list, CommandDataServer::EventType type) {
     CancelDrag();
     list_ = std::move(list);
+    type_ = type;
     if (list_) DataManager::Inst().Init<CommandDataServer>(CommandDataServer::Info(list_, type));
     lastPutItem = startPutItem = -1;
     Redraw();
@@ -471,20 +472,20 @@ void CommandListView::MoveDragEventItem(ui::EventContext& context) {
 
 void CommandListView::DragEndEventItem(ui::EventContext& context) {
     if (choiceState != Moving && choiceState != Range && choiceState != RangeHeld) return;
-    showpop = lastPutItem != startPutItem;
     if (dragging_ && list_view_) dragging_->SetSelectedIndexSilently(0);
     if (EventEditor::UI_CommandItem* d = dummy_.get()) d->SetVisible(false);
     ui::List* l = list_view_.get();
     // Let go above the list, or taken away by the system: nothing is decided.
     const bool dropped = !TouchCancelled(context.touchId) && l && l->GlobalToLocal({context.x, context.y}).y >= 0;
     CommandDataServer* s = server();
+    if (choiceState == Moving && !dropped) lastPutItem = startPutItem;
+    // The release of a drag that ended on another row also arrives as a tap
+    // on that row: it is swallowed. A block that went back where it came
+    // from ended where it began.
+    showpop = lastPutItem == startPutItem;
     if (choiceState == Moving) {
-        if (!dropped) lastPutItem = startPutItem;
         SetLine(lastPutItem, false);
-        if (s) {
-            s->OperateItem(LayerAt(lastPutItem), lastPutItem, false, -1);
-            s->PasteItem();
-        }
+        PasteBlockAt(lastPutItem);
         lastPutItem = -1;
         Redraw();
     } else {
@@ -514,15 +515,24 @@ void CommandListView::TouchUp() {
     touchUpPending_ = false;
 }
 
+void CommandListView::PasteBlockAt(int at) {
+    if (!list_ || at < 0 || at >= Count()) return;
+    CommandDataServer* s = server();
+    // The block was cut from this list: it goes back into it even when
+    // another list's server has been registered meanwhile.
+    CommandDataServer own;
+    if (!s) {
+        own.InitData(CommandDataServer::Info(list_, type_));
+        s = &own;
+    }
+    s->OperateItem(LayerAt(at), at, false, -1);
+    s->PasteItem();
+}
+
 void CommandListView::PutBlockBack() {
     // The block cut at the drag's start goes back before the row it came from.
-    CommandDataServer* s = server();
-    const int at = startPutItem;
     SetLine(lastPutItem, false);
-    if (s && at >= 0 && at < Count()) {
-        s->OperateItem(LayerAt(at), at, false, -1);
-        s->PasteItem();
-    }
+    PasteBlockAt(startPutItem);
     lastPutItem = -1;
 }
 

@@ -88,7 +88,7 @@ public:
     CommandListView(const CommandListView&) = delete;
     CommandListView& operator=(const CommandListView&) = delete;
 
-    // Binds the view to the host's pieces (see above) and runs DragDummyInit.
+    // Binds the view to what the host gives (see above) and runs DragDummyInit.
     void Attach(const CommandListHost& host);
     // Registers a new CommandDataServer for `list` and redraws.
     void ShowList(std::shared_ptr<CommandVec> list, CommandDataServer::EventType type);
@@ -152,6 +152,8 @@ private:
     void BeginTouchWatch(ui::EventContext& context);
     void RowTouchMove(ui::EventContext& context);
     void PutBlockBack();
+    // Pastes the clipboard (the moved block) before row `at` of the list shown.
+    void PasteBlockAt(int at);
 
     CommandListHost host_;  // the raw pointers as given; use the handles below
     eng::Handle<BaseController> screen_;
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<ui::Lifetime> life_;
     std::shared_ptr<CommandVec> list_;
     CommandDataServer* server_ = nullptr;
+    CommandDataServer::EventType type_ = CommandDataServer::EventType::Local;
     eng::Handle<EventOpUIController> eventpop_;
     int dragTouch_ = -1;
     bool touchUpPending_ = false;
