@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/commands/command_data_server.h"
+#include "events/list/CommandListView.h"
+#include "events/picker/EventOpUIController.h"
 #include "fixture.h"
 #include "data/servers/system_servers.h"
 #include "engine/texture.h"
@@ -657,5 +659,57 @@ TEST_F(EventEditorTest, ConditionButtonsHoldTheNamePickersAnswer) {
     ClosePane();
     EXPECT_EQ(editor->pageModel().TriggerSwitch, 1);
     EXPECT_EQ(editor->pageModel().TriggerVarate, 0);
+}
+
+// A road test on the open map: an event with a branch and its else body, a
+// text pasted through the picker into the else body, confirm, the map saved
+// and read again: the same rows at the same depths.
+TEST_F(EventEditorTest, ABranchWithATextPastedIntoItsElseBodySurvivesTheMapFile) {
+    MapElementModel e = NewEvent(13, 13);
+    CommandVec& rows = e.PageList[0].CommandList;
+    rows.clear();
+    auto add = [&rows](CommandPtr c, int layer) {
+        c->layer = layer;
+        rows.push_back(std::move(c));
+    };
+    add(MakeCommand<DecideModel>(), 0);
+    add(MakeCommand<AddModel>(), 1);
+    add(MakeCommand<ElseModel>(), 0);
+    add(MakeCommand<AddModel>(), 1);
+    add(MakeCommand<JudgeEndModel>(), 0);
+    add(MakeCommand<AddModel>(), 0);
+    OpenEvent(e);
+    CommandVec clip;
+    auto said = MakeCommand<DialogModel>();
+    static_cast<DialogModel&>(*said).content = "不在家";
+    clip.push_back(std::move(said));
+    SingleData::commandcopy = std::move(clip);
+    // The add row of the else body: rows of 88 from the list's top.
+    eng::Vec2 at = V()->m_eventList->LocalToGlobal({360, 3 * 88 + 44});
+    Tap(at.x, at.y);
+    Step(8);
+    EventOpUIController* picker = editor->listView()->eventpop();
+    ASSERT_NE(picker, nullptr);
+    picker->ClickPaste();
+    Step(8);
+    editor->ClickComfirm();
+    Step(8);
+    ASSERT_TRUE(DataManager::Inst().Save<EventDataServer>());
+    EventDataServer reread;
+    reread.InitData(mapPath);
+    ASSERT_EQ(reread.Status().kind, LoadStatus::Kind::Ok);
+    const MapElementModel* back = reread.GetElementModel(13);
+    ASSERT_NE(back, nullptr);
+    const CommandVec& got = back->PageList[0].CommandList;
+    const std::vector<std::pair<std::string, int>> want = {
+        {"DecideModel", 0}, {"AddModel", 1},      {"ElseModel", 0}, {"DialogModel", 1},
+        {"AddModel", 1},    {"JudgeEndModel", 0}, {"AddModel", 0}};
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i]->TypeName(), want[i].first);
+        EXPECT_EQ(got[i]->layer, want[i].second);
+    }
+    EXPECT_EQ(static_cast<const DialogModel&>(*got[3]).content, "不在家");
 }
 }  // namespace
