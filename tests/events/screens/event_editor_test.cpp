@@ -712,4 +712,32 @@ TEST_F(EventEditorTest, ABranchWithATextPastedIntoItsElseBodySurvivesTheMapFile)
     }
     EXPECT_EQ(static_cast<const DialogModel&>(*got[3]).content, "不在家");
 }
+
+// A tap on a page row makes that page current and marks it; the mask closes
+// the pane and the main view shows the page.
+TEST_F(EventEditorTest, TappingAPageRowMakesItCurrent) {
+    MapElementModel e = NewEvent(14, 14);
+    e.PageList.emplace_back();
+    e.PageList[1].Execute = 3;
+    OpenEvent(e);
+    Tap(592, 49);  // the bar's plus button
+    Step(4);
+    ASSERT_EQ(Pane()->selectedIndex(), E::kPages);
+    ui::List* pages = V()->m_eventlayer->m_evenPageList;
+    eng::Vec2 row = pages->LocalToGlobal({360, 88 + 44});
+    Tap(row.x, row.y);
+    Step(4);
+    EXPECT_EQ(editor->currentPage(), 1);
+    EXPECT_EQ(pages->selectedIndex(), 1);
+    auto* b0 = dynamic_cast<ui::Button*>(pages->GetRowAt(0));
+    auto* b1 = dynamic_cast<ui::Button*>(pages->GetRowAt(1));
+    ASSERT_TRUE(b0 && b1);
+    EXPECT_FALSE(b0->selected());
+    EXPECT_TRUE(b1->selected());
+    EXPECT_EQ(V()->m_doEventBtn->title(), "执行: 自动执行");
+    EXPECT_EQ(DataManager::Inst().Find<CommandDataServer>()->CommandList.get(), &editor->event().PageList[1].CommandList);
+    Tap(360, 300);  // the mask
+    Step(4);
+    EXPECT_EQ(Pane()->selectedIndex(), E::kList);
+}
 }  // namespace
