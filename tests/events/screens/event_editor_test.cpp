@@ -656,6 +656,8 @@ TEST_F(EventEditorTest, ConditionButtonsHoldTheNamePickersAnswer) {
     }
     a->m_switchCheck->SetSelected(true);
     a->m_valueCheck->SetSelected(true);
+    Step(2);
+    Dump("event_editor_conditions");
     ClosePane();
     EXPECT_EQ(editor->pageModel().TriggerSwitch, 1);
     EXPECT_EQ(editor->pageModel().TriggerVarate, 0);
