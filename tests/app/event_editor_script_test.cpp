@@ -83,12 +83,16 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
         "280 screenshot @/range.png\n"
         "282 tap 260 816\n"     // 剪切
         "300 screenshot @/cut.png\n"
-        "302 tap 360 758\n"     // the add row below the cut rows' place
-        "320 tap 360 1116\n"
-        "340 screenshot @/pasted.png\n"
-        "342 tap 672 49\n"      // confirm
-        "370 screenshot @/closed.png\n"
-        "370 quit\n";
+        // The drag ended on another row than it began: the first tap on a
+        // row after it is swallowed, the second opens the picker.
+        "302 tap 360 758\n"
+        "310 screenshot @/swallowed.png\n"
+        "312 tap 360 758\n"     // the add row below the cut rows' place
+        "330 tap 360 1116\n"
+        "350 screenshot @/pasted.png\n"
+        "352 tap 672 49\n"      // confirm
+        "380 screenshot @/closed.png\n"
+        "380 quit\n";
     ASSERT_EQ(Run(script), 0) << err;
     size_t none = err.find("event editor result: none");
     size_t stored = err.find("event editor result: Ev004 2");
@@ -121,8 +125,8 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
 
     auto villagerShot = Shot("villager.png"), fresh = Shot("new.png"), pages = Shot("pages.png"),
          picker = Shot("picker.png"), two = Shot("two.png"), range = Shot("range.png"), cut = Shot("cut.png"),
-         pasted = Shot("pasted.png"), closed = Shot("closed.png");
-    ASSERT_TRUE(villagerShot && fresh && pages && picker && two && range && cut && pasted && closed);
+         pasted = Shot("pasted.png"), closed = Shot("closed.png"), swallowed = Shot("swallowed.png");
+    ASSERT_TRUE(villagerShot && fresh && pages && picker && two && range && cut && pasted && closed && swallowed);
     auto commandRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(kBarX, kRowY[r]), 0xFF, 0x80, 0x00); };
     auto addRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(kBarX, kRowY[r]), 0xD0, 0xD5, 0xDD); };
     auto noRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(700, kRowY[r]), 0xF4, 0xF5, 0xF7); };
@@ -150,6 +154,8 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
     EXPECT_TRUE(addRow(*cut, 0));
     EXPECT_TRUE(noRow(*cut, 1));
     EXPECT_TRUE(Near(cut->GetPixel(360, 644), 0xFF, 0x8A, 0x3D, 24));  // range mode still on
+    EXPECT_TRUE(Near(swallowed->GetPixel(600, 200), 0xFF, 0xFF, 0xFF));  // no picker, no mask
+    EXPECT_TRUE(addRow(*swallowed, 0));
     EXPECT_TRUE(commandRow(*pasted, 0));
     EXPECT_TRUE(commandRow(*pasted, 1));
     EXPECT_TRUE(addRow(*pasted, 2));

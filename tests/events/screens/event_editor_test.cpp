@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/commands/command_data_server.h"
+#include "events/list/CommandListView.h"
+#include "events/picker/EventOpUIController.h"
 #include "fixture.h"
 #include "data/servers/system_servers.h"
 #include "engine/texture.h"
@@ -654,8 +656,90 @@ TEST_F(EventEditorTest, ConditionButtonsHoldTheNamePickersAnswer) {
     }
     a->m_switchCheck->SetSelected(true);
     a->m_valueCheck->SetSelected(true);
+    Step(2);
+    Dump("event_editor_conditions");
     ClosePane();
     EXPECT_EQ(editor->pageModel().TriggerSwitch, 1);
     EXPECT_EQ(editor->pageModel().TriggerVarate, 0);
+}
+
+// A road test on the open map: an event with a branch and its else body, a
+// text pasted through the picker into the else body, confirm, the map saved
+// and read again: the same rows at the same depths.
+TEST_F(EventEditorTest, ABranchWithATextPastedIntoItsElseBodySurvivesTheMapFile) {
+    MapElementModel e = NewEvent(13, 13);
+    CommandVec& rows = e.PageList[0].CommandList;
+    rows.clear();
+    auto add = [&rows](CommandPtr c, int layer) {
+        c->layer = layer;
+        rows.push_back(std::move(c));
+    };
+    add(MakeCommand<DecideModel>(), 0);
+    add(MakeCommand<AddModel>(), 1);
+    add(MakeCommand<ElseModel>(), 0);
+    add(MakeCommand<AddModel>(), 1);
+    add(MakeCommand<JudgeEndModel>(), 0);
+    add(MakeCommand<AddModel>(), 0);
+    OpenEvent(e);
+    CommandVec clip;
+    auto said = MakeCommand<DialogModel>();
+    static_cast<DialogModel&>(*said).content = "不在家";
+    clip.push_back(std::move(said));
+    SingleData::commandcopy = std::move(clip);
+    // The add row of the else body: rows of 88 from the list's top.
+    eng::Vec2 at = V()->m_eventList->LocalToGlobal({360, 3 * 88 + 44});
+    Tap(at.x, at.y);
+    Step(8);
+    EventOpUIController* picker = editor->listView()->eventpop();
+    ASSERT_NE(picker, nullptr);
+    picker->ClickPaste();
+    Step(8);
+    editor->ClickComfirm();
+    Step(8);
+    ASSERT_TRUE(DataManager::Inst().Save<EventDataServer>());
+    EventDataServer reread;
+    reread.InitData(mapPath);
+    ASSERT_EQ(reread.Status().kind, LoadStatus::Kind::Ok);
+    const MapElementModel* back = reread.GetElementModel(13);
+    ASSERT_NE(back, nullptr);
+    const CommandVec& got = back->PageList[0].CommandList;
+    const std::vector<std::pair<std::string, int>> want = {
+        {"DecideModel", 0}, {"AddModel", 1},      {"ElseModel", 0}, {"DialogModel", 1},
+        {"AddModel", 1},    {"JudgeEndModel", 0}, {"AddModel", 0}};
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i]->TypeName(), want[i].first);
+        EXPECT_EQ(got[i]->layer, want[i].second);
+    }
+    EXPECT_EQ(static_cast<const DialogModel&>(*got[3]).content, "不在家");
+}
+
+// A tap on a page row makes that page current and marks it; the mask closes
+// the pane and the main view shows the page.
+TEST_F(EventEditorTest, TappingAPageRowMakesItCurrent) {
+    MapElementModel e = NewEvent(14, 14);
+    e.PageList.emplace_back();
+    e.PageList[1].Execute = 3;
+    OpenEvent(e);
+    Tap(592, 49);  // the bar's plus button
+    Step(4);
+    ASSERT_EQ(Pane()->selectedIndex(), E::kPages);
+    ui::List* pages = V()->m_eventlayer->m_evenPageList;
+    eng::Vec2 row = pages->LocalToGlobal({360, 88 + 44});
+    Tap(row.x, row.y);
+    Step(4);
+    EXPECT_EQ(editor->currentPage(), 1);
+    EXPECT_EQ(pages->selectedIndex(), 1);
+    auto* b0 = dynamic_cast<ui::Button*>(pages->GetRowAt(0));
+    auto* b1 = dynamic_cast<ui::Button*>(pages->GetRowAt(1));
+    ASSERT_TRUE(b0 && b1);
+    EXPECT_FALSE(b0->selected());
+    EXPECT_TRUE(b1->selected());
+    EXPECT_EQ(V()->m_doEventBtn->title(), "执行: 自动执行");
+    EXPECT_EQ(DataManager::Inst().Find<CommandDataServer>()->CommandList.get(), &editor->event().PageList[1].CommandList);
+    Tap(360, 300);  // the mask
+    Step(4);
+    EXPECT_EQ(Pane()->selectedIndex(), E::kList);
 }
 }  // namespace

@@ -1,0 +1,229 @@
+// Whole frames of the event page editor on the software renderer at
+// 720x1280, each followed by reading the frame back (the headless stand-in
+// for presenting it):
+// - the editor open on an event whose page holds 2,000 commands at depths
+//   0 to 4, idle;
+// - the same page with its command list scrolling 37 pixels a frame, so rows
+//   keep coming in and are rendered by the command list view;
+// - the editor on a page with only its add row, as the floor of the screen.
+// Beside every figure stands B, measured in the same run: one unblended,
+// unscaled copy of a 720x1280 texture over the whole target. Times are thread
+// CPU times; "xB" is the median frame over B.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <any>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/commands/commands.h"
+#include "data/config.h"
+#include "data/core/data_manager.h"
+#include "data/servers/event_data_server.h"
+#include "data/store/single_data.h"
+#include "engine/backend.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/paths.h"
+#include "events/screens/EventEditorUIController.h"
+#include "events/screens/EventScreens.h"
+#include "shell/states/StateManager.h"
+#include "shell/ui/Cameras.h"
+#include "shell/ui/UIRoot.h"
+#include "ui/ui.h"
+#include "ui_bindings/editor/EventEditorBinder.h"
+#include "ui_bindings/editor/UI_EventPanel.h"
+
+namespace {
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+eng::Backend* Backend() { return eng::Engine::Get().backend(); }
+
+Uint32 TargetFormat() {
+    Uint32 fmt = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Texture* t = Backend()->frameTarget()) SDL_QueryTexture(t, &fmt, nullptr, nullptr, nullptr);
+    return fmt;
+}
+
+void ReadBack(std::vector<uint8_t>& buf) {
+    eng::Backend* b = Backend();
+    SDL_Renderer* r = b->renderer();
+    buf.resize(static_cast<size_t>(b->width()) * b->height() * 4);
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, b->frameTarget());
+    SDL_RenderReadPixels(r, nullptr, TargetFormat(), buf.data(), b->width() * 4);
+    SDL_SetRenderTarget(r, prev);
+    benchmark::DoNotOptimize(buf.data());
+}
+
+double MeasureB() {
+    eng::Backend* b = Backend();
+    SDL_Renderer* r = b->renderer();
+    const int w = b->width(), h = b->height();
+    SDL_Texture* tex = SDL_CreateTexture(r, TargetFormat(), SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, b->frameTarget());
+    std::vector<double> t;
+    for (int i = 0; i < 60; ++i) {
+        double t0 = CpuMs();
+        SDL_RenderCopy(r, tex, nullptr, nullptr);
+        SDL_RenderFlush(r);
+        t.push_back(CpuMs() - t0);
+    }
+    SDL_SetRenderTarget(r, prev);
+    SDL_DestroyTexture(tex);
+    return Median(t);
+}
+
+// A project in a temporary folder with one open map, the editor's scene and
+// the event editor pushed on an event whose first page holds `rows`
+// commands before its add row.
+EventEditorUIController* OpenEditor(int rows) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    static const std::string home = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "quillora-bench-evedit").string();
+        std::filesystem::create_directories(dir + "/shared");
+        std::filesystem::create_directories(dir + "/private");
+        return dir;
+    }();
+    eng::Engine::Reset();
+    eng::Paths::SetPrivateRoot(home + "/private");
+    eng::Paths::SetSharedRoot(home + "/shared");
+    eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
+    ui::Stage::Get();
+    eng::Node* cn = eng::Node::Create("Main Camera");
+    auto* cam = cn->AddComponent<eng::Camera>();
+    cam->isMain = true;
+    cn->position = {0, 0, -10};
+    Cameras::Inst();
+    Framework2017::UIRoot::Instance();
+    if (!ui::Packages::Add("UI/EventEditor")) std::abort();
+    EventEditor::EventEditorBinder::BindAll();
+    RegisterEventScreens();
+
+    DataManager::Inst().ResetForTest();
+    SingleData::ResetForTest();
+    Config::isGame = false;
+    Config::ProjectPath = Config::RootPath() + "Bench";
+    std::filesystem::create_directories(Config::DataLibFolder());
+    auto& map = DataManager::Inst().Init<EventDataServer>(Config::DataLibFolder() + "map1.json");
+    SingleData::SetEvents(map);
+
+    MapElementModel ev;
+    ev.Id = 1;
+    ev.Pos = 5;
+    ev.Name = "Bench";
+    ev.PageList.emplace_back();
+    CommandVec& list = ev.PageList[0].CommandList;
+    list.clear();
+    const char* texts[] = {"你好，勇者。", "东边的小溪对面有史莱姆出没，小心。", "门开了", "……"};
+    for (int i = 0; i < rows; ++i) {
+        auto d = MakeCommand<DialogModel>();
+        static_cast<DialogModel&>(*d).content = texts[i % 4];
+        d->layer = i % 5;
+        list.push_back(std::move(d));
+    }
+    list.push_back(MakeCommand<AddModel>());
+    BaseController* editor = BaseController::PushScreen("EventEditorUIController", std::any(ev));
+    auto* e = dynamic_cast<EventEditorUIController*>(editor);
+    if (!e) std::abort();
+    for (int i = 0; i < 8; ++i) eng::Engine::Get().Step(1.f / 30);
+    return e;
+}
+
+template <class F>
+void Frames(benchmark::State& state, F beforeFrame) {
+    eng::Engine& e = eng::Engine::Get();
+    std::vector<uint8_t> buf;
+    for (int i = 0; i < 3; ++i) {
+        beforeFrame();
+        e.Step(1.f / 30);
+        ReadBack(buf);
+    }
+    const double B = MeasureB();
+    std::vector<double> times;
+    for (auto _ : state) {
+        double t0 = CpuMs();
+        beforeFrame();
+        e.Step(1.f / 30);
+        ReadBack(buf);
+        times.push_back(CpuMs() - t0);
+    }
+    double med = Median(times);
+    state.counters["B_ms"] = B;
+    state.counters["frame_ms"] = med;
+    state.counters["xB"] = B > 0 ? med / B : 0;
+    state.counters["objects"] = static_cast<double>(ui::Stage::Get().liveObjects());
+}
+
+void Close() {
+    State1_0::StateManager::Instance()->Clear();
+    eng::Engine::Get().Step(1.f / 30);
+    DataManager::Inst().ResetForTest();
+    SingleData::ResetForTest();
+    eng::Engine::Reset();
+}
+
+void BM_EventEditorAddRowOnly(benchmark::State& state) {
+    OpenEditor(0);
+    Frames(state, [] {});
+    Close();
+}
+
+void BM_EventEditor2000RowsIdle(benchmark::State& state) {
+    OpenEditor(2000);
+    Frames(state, [] {});
+    Close();
+}
+
+void BM_EventEditor2000RowsScrolling(benchmark::State& state) {
+    EventEditorUIController* e = OpenEditor(2000);
+    ui::List* list = e->view()->m_eventList;
+    if (!list || list->numItems() != 2001) std::abort();
+    float y = 0;
+    Frames(state, [&] {
+        y += 37;
+        if (y > list->scrollPane()->maxY()) y = 0;
+        list->scrollPane()->SetPosY(y);
+    });
+    Close();
+}
+
+}  // namespace
+
+BENCHMARK(BM_EventEditorAddRowOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EventEditor2000RowsIdle)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EventEditor2000RowsScrolling)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+int main(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::Paths::UseDefaults();
+    IMG_Init(IMG_INIT_PNG);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
