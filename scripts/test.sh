@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer (assertions kept), and runs every test headless;
-# then builds the tree again with Clang, optimised and without sanitizers, and
-# runs the tests there too. Warnings are errors in both builds. The fuzz
-# targets run for 15 s each (scripts/fuzz.sh).
+# UndefinedBehaviorSanitizer (Clang, assertions kept), and runs every test
+# headless; then builds the tree again with GCC, optimised and without
+# sanitizers, and runs the tests there too. So both compilers see every source
+# with warnings as errors, and the GCC build is the one `scripts/run.sh`
+# makes. The fuzz targets run for 15 s each (scripts/fuzz.sh).
 #
-# Kept cheap enough for CI (8 cores): lld for every link, line tables only in
-# the sanitizer build, precompiled headers in the Clang builds, the benchmarks
-# built once, in the Clang build (optimised, as they are meant to run), and
-# builds and fuzzing overlapped with the test runs, which leave most cores
-# idle. See cmake/BuildSpeed.cmake.
+# Kept cheap enough for CI (8 cores): the sanitizers in the Clang build (they
+# cost GCC about twice the compile time of the same build without them, Clang
+# far less), lld for every link, line tables only in the sanitizer build,
+# precompiled headers in the Clang builds, the benchmarks built once, in the
+# GCC build (optimised, as they are meant to run), and builds and fuzzing
+# overlapped with the test runs, which leave most cores idle. See
+# cmake/BuildSpeed.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,25 +24,26 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 BUILD=build-test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILLORA_SANITIZE=ON -DQUILLORA_ASSERTS=ON -DQUILLORA_WERROR=ON \
   -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF \
-  -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON -DQUILLORA_SANITIZE_O1=ON
+  -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON -DQUILLORA_SANITIZE_O1=ON
 cmake --build "$BUILD" -j"$(nproc)"
 
-CLANG_BUILD=build-test-clang
-cmake -S . -B "$CLANG_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+OPT_BUILD=build-test-gcc
+cmake -S . -B "$OPT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DQUILLORA_SANITIZE=OFF -DQUILLORA_ASSERTS=OFF -DQUILLORA_WERROR=ON \
   -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=ON \
-  -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld
+  -DQUILLORA_LINKER=lld
 
 # The sanitizer tests leave cores idle (start-up of many small processes,
-# waits, the last long tests), so the Clang and fuzz builds run meanwhile at
+# waits, the last long tests), so the GCC and fuzz builds run meanwhile at
 # the lowest priority: the tests keep every core they ask for and the builds
 # get only what is left. Their output is shown once the tests are done.
-mkdir -p "$CLANG_BUILD"
-BG_LOG="$CLANG_BUILD/background-builds.log"
-( nice -n 19 cmake --build "$CLANG_BUILD" -j"$(nproc)" &&
+mkdir -p "$OPT_BUILD"
+BG_LOG="$OPT_BUILD/background-builds.log"
+( nice -n 19 cmake --build "$OPT_BUILD" -j"$(nproc)" &&
   nice -n 19 bash scripts/fuzz.sh --build-only ) >"$BG_LOG" 2>&1 &
 bg=$!
 tests_ok=0
@@ -48,17 +52,17 @@ builds_ok=0
 wait "$bg" || builds_ok=$?
 cat "$BG_LOG"
 [ "$tests_ok" -eq 0 ] || { echo "sanitizer build: tests failed" >&2; exit "$tests_ok"; }
-[ "$builds_ok" -eq 0 ] || { echo "Clang or fuzz build failed (see above)" >&2; exit "$builds_ok"; }
+[ "$builds_ok" -eq 0 ] || { echo "GCC or fuzz build failed (see above)" >&2; exit "$builds_ok"; }
 
-# The Clang tests use little CPU too, so the fuzz targets (built above) run
+# The GCC tests use little CPU too, so the fuzz targets (built above) run
 # beside them, each still for its 15 s.
-FUZZ_LOG="$CLANG_BUILD/fuzz-run.log"
+FUZZ_LOG="$OPT_BUILD/fuzz-run.log"
 bash scripts/fuzz.sh 15 >"$FUZZ_LOG" 2>&1 &
 fuzz=$!
 tests_ok=0
-ctest --test-dir "$CLANG_BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
+ctest --test-dir "$OPT_BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
 fuzz_ok=0
 wait "$fuzz" || fuzz_ok=$?
 cat "$FUZZ_LOG"
-[ "$tests_ok" -eq 0 ] || { echo "Clang build: tests failed" >&2; exit "$tests_ok"; }
+[ "$tests_ok" -eq 0 ] || { echo "GCC build: tests failed" >&2; exit "$tests_ok"; }
 [ "$fuzz_ok" -eq 0 ] || { echo "fuzzing found something (see above)" >&2; exit "$fuzz_ok"; }

@@ -1,6 +1,7 @@
 // The home screen driven as a person drives it (taps, long presses, the back
 // key, dialogs answered), on real project folders in a temporary storage
 // root, with the real file and package bridges.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -241,7 +242,7 @@ TEST_F(ProjectListScreenTest, DeletingThroughTheMenuRemovesFolderRowAndListEntry
     EXPECT_EQ(Menu(s), 0);
     EXPECT_EQ(qtest::DialogCapture::OpenMessage(), "确认删除该项目吗？");
     ASSERT_TRUE(qtest::DialogCapture::Confirm());
-    Step(1);
+    // The wait dialog is up from the confirm until the delete reports back.
     EXPECT_TRUE(DialogManager::isWait());
     ASSERT_TRUE(qtest::StepUntil([&] { return toasts->Shown("删除成功"); }, 300, "the delete"));
     EXPECT_FALSE(DialogManager::isWait());
@@ -255,8 +256,10 @@ TEST_F(ProjectListScreenTest, DeletingThroughTheMenuRemovesFolderRowAndListEntry
     // The last one: the hint comes back.
     Choose(s, 0, "删除");
     ASSERT_TRUE(qtest::DialogCapture::Confirm());
-    ASSERT_TRUE(qtest::StepUntil([&] { return !fs::exists(b); }, 300, "the second delete"));
-    Step(3);
+    // The folder goes on the worker; the row, the list file and the hint
+    // follow once the main loop hears of it.
+    ASSERT_TRUE(qtest::StepUntil([&] { return std::count(toasts->texts().begin(), toasts->texts().end(), "删除成功") == 2; }, 300, "the second delete"));
+    EXPECT_FALSE(fs::exists(b));
     EXPECT_TRUE(s->view->m_n10->visible());
     EXPECT_EQ(ListFile(), "{\"list\":[]}");
 }
