@@ -165,7 +165,6 @@ private:
     // Owns every handler the view registers.
     std::unique_ptr<ui::Lifetime> life_;
     std::shared_ptr<CommandVec> list_;
-    CommandDataServer* server_ = nullptr;
     CommandDataServer::EventType type_ = CommandDataServer::EventType::Local;
     eng::Handle<EventOpUIController> eventpop_;
     int dragTouch_ = -1;
