@@ -1,0 +1,153 @@
+#pragma once
+// The running map's side of the interpreter: the scene (map view, hero, one
+// actor per event), each event's active page with its graphic, depth and
+// movement, the cell occupancy and the answers given to actors (collision,
+// touch, arrival), the action key, transfers and per-event saved state; and
+// the game state the screens and handlers read (switches, variables, self
+// switches, gold, the party). The thread lists are kept here so command
+// execution can be added to Update without changing who owns what; for now
+// threads are created by the triggers and queued, and nothing steps them.
+//
+// Plain object, one per map screen; main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/commands/commands.h"
+#include "data/records/archive.h"
+#include "data/records/common_event.h"
+#include "data/records/map_records.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "runtime/actors/EnemyController.h"
+#include "runtime/actors/EventBaseController.h"
+#include "runtime/actors/PlayerController.h"
+#include "runtime/view/SceneMapDraw.h"
+
+class EventManager {
+public:
+    // One running command list (page or common event).
+    struct EventExecuteUpdate {
+        int eventid = 0;  // subject: map event Id (0 the hero) or common event id
+        int oldid = 0;
+        int eventpage = 0;
+        bool isloop = false;
+        const CommandVec* commandlist = nullptr;
+        // The condition a looping thread tests before it starts again.
+        int TriggerSwitch = -1, TriggerVarate = -1, Value = 0, TriggerInward = -1;
+    };
+    using Thread = std::shared_ptr<EventExecuteUpdate>;
+    enum class ThreadList { Main, Multi, Com };
+
+    // Hero id in eventList; hero entry in the occupancy.
+    static constexpr int kHeroId = 0;
+    static constexpr int kHeroEntry = -1;
+
+    // ---- tables
+    std::shared_ptr<MapInfoModel> mapdata;
+    std::shared_ptr<ArchiveModel> savedata;
+    std::shared_ptr<std::vector<CommonEvModel>> comevdata;
+    eng::Handle<SceneMapDraw> scenemap;
+    // The first actor of each Id (0 = the hero).
+    std::vector<std::pair<int, eng::Handle<EventBaseController>>> eventList;
+    // Per position in the map's event list: its actor (none for a skipped
+    // event) and its active page (-1 none).
+    std::vector<eng::Handle<EventBaseController>> actors;
+    std::vector<int> currentPageList;
+    // Per cell: the occupants (event-list positions, -1 the hero), rebuilt every step.
+    std::vector<std::vector<int>> eventidmap;
+    eng::Handle<PlayerController> hero;
+    std::vector<eng::Handle<EnemyController>> enemylist;
+    std::vector<Thread> MainThreadList, MultiThreadList, ComThreadList;
+    std::vector<Thread> MultiRemoveList, ComRemoveList;
+    float timer = 0, lastt = -1;
+
+    // ---- hooks for the map screen
+    // After a map load: the camera gets the map size, the hero as target and
+    // the zoom level (Config::CameraScaleLevel()[saved scale]).
+    std::function<void(int width, int height, eng::Node* target, float zoom)> onCameraSetup;
+    // The HUD's hero line: level, name, HP percent.
+    std::function<void(int level, const std::string& name, float hpPercent)> onHeroInfo;
+    // Every thread a trigger adds (for the logs of the next steps and tests).
+    std::function<void(const EventExecuteUpdate&, ThreadList)> onThreadAdded;
+
+    // ---- set-up
+    // Binds the hero (which lives outside the map view).
+    void Init(PlayerController* hero);
+    // Loads a map with the saved game and common events (a null save uses
+    // the store's, or a fresh one). False, with nothing changed, without a map.
+    bool LoadScene(std::shared_ptr<MapInfoModel> map, std::shared_ptr<ArchiveModel> save,
+                   std::shared_ptr<std::vector<CommonEvModel>> comevs);
+    // The listed map of that id (SceneMapDraw::GetMapInfoByID) with the
+    // store's saved game and common events; false for an unlisted id.
+    bool LoadScene(int mapId);
+    // A transfer: nothing for the current or an unlisted map; else the
+    // per-event state is saved and the map loaded. True when a map was loaded.
+    bool LoadSceneByID(int mapId);
+    // Starting a new game on the system's start map and position; false
+    // (and nothing loaded) when that map does not exist.
+    bool StartNewGame();
+    void InitEvent();
+    void CheckEvent();
+    void CheckComEvent();
+    bool AddCommomEvent(int id);
+    void LoadSaveData();
+    void SaveEventPosDir();
+    void RefreshSaveEventPos();
+    // Destroys the map view with every event actor; the hero stays.
+    void Dispose();
+
+    // ---- the step (once a frame from the map screen while no pane is open)
+    void Update();
+
+    // ---- placement
+    static eng::Vec3 GetEventPos(float x, float y);
+    // Puts actor `id` on a cell; an off-map cell or an unknown id does
+    // nothing (logged) and answers false.
+    bool ChangeEventPos(int id, int x, int y);
+    bool ChangeEventPos(int id, int cell);
+    bool ChangeRoleSkin(int id);
+
+    // ---- occupancy and triggers
+    void RefreshEventPos();
+    // The cell index under a world point; -1 off the map.
+    int CellAt(eng::Vec3 pos) const;
+    const std::vector<int>* Occupants(eng::Vec3 pos) const;
+    // Action-key form: 1 blocked (off the map, the hero, a solid event), 0 free.
+    int CheckEventCollider(eng::Vec3 pos) const;
+    // Actors' form: 0 free, 1 blocked, 2 occupied but passable; starts touch pages.
+    int CheckEventCollider(eng::Vec3 pos, int mindex);
+    void CheckEventTriggerExecute(eng::Vec3 pos, int mindex);
+    void CheckKayboardTriggerExecute();
+    bool CheckKeyBoard(eng::Vec3 pos, int face);
+
+    // ---- pages and threads
+    bool CheckEventCondition(int TriggerVarate, int Value, int TriggerSwitch, int TriggerInward, int id) const;
+    int GetAppearPageIndex(const MapElementModel& ev) const;
+    const EventPageModel* ActivePage(int index) const;
+    bool RemoveMainList(int id, int page);
+    bool RemoveMultiList(int id, int page);
+    bool RemoveComList(int id, int page);
+
+    // ---- game state
+    int GetSwitch(int i) const;     // 0 for an id outside the list
+    void SetSwitch(int i, int v);   // ignored outside the list
+    int GetVariable(int i) const;
+    void SetVariable(int i, int v);
+    bool GetSelfSwitch(int eventId, int bit) const;
+    void OperateIndepenes(int eventId, int bit, int value);
+    int Gold() const { return savedata ? savedata->gold : 0; }
+    int MapID() const { return mapdata ? mapdata->MapID : -1; }
+    // The first actor with that Id (0 the hero); nullptr when none.
+    EventBaseController* GetActor(int id) const;
+
+private:
+    bool StartPage(int index, int page, ThreadList list, bool loop);
+    void AddThread(ThreadList list, const CommandVec* cmds, bool loop, int id, int page, int sw, int var, int value,
+                   int inward);
+    void CheckEventPage(int index);
+    void ApplyGraphic(EventBaseController& actor, const EventPageModel& page);
+    bool RemoveFrom(std::vector<Thread>& list, int id, int page);
+    bool OnMap(int cx, int cy) const;
+};
