@@ -18,9 +18,11 @@
 #include "engine/object.h"
 #include "runtime/hud/PaneQueue.h"
 #include "runtime/screens/GameBaseUICtrl.h"
+#include "runtime/screens/GameRunInfo.h"
 #include "runtime/screens/IDeviceInput.h"
 #include "ui/object.h"
 
+class CameraBehaviour;
 class EventManager;
 class PlayerController;
 struct ShopModel;
@@ -39,9 +41,7 @@ class Loader;
 class GameRunUICtrl : public GameBaseUICtrl {
 public:
     // The screen's argument: the saved game to load, "" for a new game.
-    struct Info {
-        std::string savapath;
-    };
+    using Info = GameRunInfo;
     using DialogCallBack = PaneRequest;
 
     // The hero actor (lives with the screen).
@@ -74,6 +74,10 @@ public:
     // Answers the front pane (tap on a choice, the action button).
     void ClickDialog();
     const PaneQueue& panes() const { return panes_; }
+    // The first main thread waits: the hero, the action key and the menu are locked.
+    bool isAnimation() const;
+    // The game camera on the main camera (added by the first map screen).
+    CameraBehaviour* camera() const;
 
     // ---- hero info, timer, touch controls
     void SetInfo(int level, const std::string& name, float hp);
@@ -118,7 +122,9 @@ protected:
     void OnDispose() override;
 
 private:
+    static void SetRun(bool run);
     void OnUpdate();
+    void ClosePane();
     void SwitchDialog();
     void ShortcutClick(int index);
     void StartPlay(const Info& info);
@@ -127,7 +133,7 @@ private:
     std::unique_ptr<EventManager> manager_;
     std::map<int, ui::Handle<ui::Loader>> loderlist;
     double timer = 0;  // toolkit time before which the next choice move is ignored
-    bool updating_ = false;
+    bool finishing_ = false;
 };
 
 // Registers the map screen under "GameRunUICtrl".
