@@ -19,6 +19,14 @@ float ClampBetween(float v, float lo, float hi) {
 float Length(eng::Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 float Dot(eng::Vec3 a, eng::Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// Starts a routine; its first step runs at once and may already finish it,
+// in which case no id is kept (a stale id would read as a running routine).
+eng::RoutineId StartKept(const eng::Object* owner, eng::Routines::Step step) {
+    eng::Routines& r = eng::Engine::Get().routines();
+    eng::RoutineId id = r.Start(owner, std::move(step));
+    return r.IsRunning(id) ? id : 0;
+}
+
 }  // namespace
 
 void CameraBehaviour::Awake() {
@@ -89,7 +97,7 @@ void CameraBehaviour::SetScale(float s, int smooth) {
     float cur = size();
     zoomspped = std::fabs(s - cur) / static_cast<float>(smooth < 0 ? -smooth : smooth);
     bool shrinking = cur > s;
-    ZoomSmooth = eng::Engine::Get().routines().Start(this, [this, s, shrinking] { return ZoomStep(s, shrinking); });
+    ZoomSmooth = StartKept(this, [this, s, shrinking] { return ZoomStep(s, shrinking); });
 }
 
 bool CameraBehaviour::ZoomStep(float s, bool shrinking) {
@@ -122,7 +130,7 @@ void CameraBehaviour::SetPos(eng::Vec3 pos, int smooth) {
     moving_ = true;
     eng::Vec3 dest = Clamp(pos, cn->position.z);
     float step = Length(dest - cn->position) / static_cast<float>(smooth < 0 ? -smooth : smooth);
-    PosSmooth = eng::Engine::Get().routines().Start(this, [this, dest, step] { return MoveStep(dest, step); });
+    PosSmooth = StartKept(this, [this, dest, step] { return MoveStep(dest, step); });
 }
 
 bool CameraBehaviour::MoveStep(eng::Vec3 dest, float step) {
@@ -166,7 +174,7 @@ void CameraBehaviour::StartShake(eng::Vec3 power, float speed, int count, int sm
     currentTime = 0;
     curCycle = 0;
     startPosition = cn->position;
-    ShakeSmoth = eng::Engine::Get().routines().Start(this, [this] { return ShakeStep(); });
+    ShakeSmoth = StartKept(this, [this] { return ShakeStep(); });
 }
 
 bool CameraBehaviour::ShakeStep() {

@@ -10,6 +10,7 @@
 #include "runtime/screens/GameTittleUICtrl.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/button.h"
+#include "ui/loader.h"
 #include "ui/stage.h"
 #include "ui/textinput.h"
 #include "ui_bindings/game/UI_FireButton.h"

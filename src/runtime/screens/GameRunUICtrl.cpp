@@ -190,7 +190,7 @@ void GameRunUICtrl::OnExit() {
 void GameRunUICtrl::OnDispose() {
     GameBaseUICtrl::OnDispose();
     SetRun(false);
-    MusicManager::StopAllEx(MusicManager::Inst());
+    AudioExtend::StopAllEx(MusicManager::Inst());
     if (manager_) manager_->Dispose();
     if (CameraBehaviour* cb = camera()) eng::Node::DestroyComponent(cb);
     if (PlayerController* p = player.get()) p->node()->Destroy();

@@ -162,6 +162,15 @@ TEST_F(CameraBehaviourTest, SmoothZoomChangesByEqualStepsAndEndsExactly) {
     cb->SetScale(5, 4);  // growing
     Step(10);
     EXPECT_EQ(cam->orthographicSize, 5);
+
+    // Already at the goal: the first step ends the routine, and nothing
+    // reads as running afterwards.
+    cb->SetScale(5, 4);
+    EXPECT_FALSE(cb->Zooming());
+    EXPECT_EQ(cb->ZoomSmooth, 0u);
+    cb->SetPos(Cam(), 5);
+    EXPECT_FALSE(cb->Moving());
+    EXPECT_EQ(cb->PosSmooth, 0u);
 }
 
 TEST_F(CameraBehaviourTest, ShakeDecaysPerCycleAndReturnsToItsStart) {
@@ -189,10 +198,12 @@ TEST_F(CameraBehaviourTest, ShakeDecaysPerCycleAndReturnsToItsStart) {
     EXPECT_EQ(Cam().y, -20);
 
     // With smooth > 0 the amplitude stays.
-    cb->StartShake({6, 0, 0}, 0.25f, 3, 1);
-    for (int i = 0; i < 20; ++i) {
+    cb->StartShake({6, 0, 0}, 0.25f, 3, 1);  // 24 frames
+    for (int i = 0; i < 30; ++i) {
         Step(1);
-        if (cb->ShakeSmoth) EXPECT_EQ(cb->curPositonShake.x, 6);
+        if (cb->ShakeSmoth) {
+            EXPECT_EQ(cb->curPositonShake.x, 6);
+        }
     }
     EXPECT_FALSE(cb->ShakeSmoth);
     EXPECT_EQ(Cam().x, 20);

@@ -59,7 +59,9 @@ TEST(PaneQueueTest, TypedNumbers) {
     for (const Case& c : cases) {
         TypedNumber n = ParseTypedNumber(c.text);
         EXPECT_EQ(n.status, c.status) << c.text;
-        if (c.status == TypedNumber::kOk) EXPECT_EQ(n.value, c.value) << c.text;
+        if (c.status == TypedNumber::kOk) {
+            EXPECT_EQ(n.value, c.value) << c.text;
+        }
     }
 }
 
