@@ -33,6 +33,7 @@ public:
     static inline bool gameRun = true;
     // The hero, for the codes that look at it (set by the hero itself).
     static EventBaseController* Player();
+    static void SetPlayer(EventBaseController* hero);
 
     static const std::array<int, 4> leftturnint;
     static const std::array<eng::Vec3, 4> movetemp;
@@ -60,6 +61,9 @@ public:
     CollisionFunc IsCollionFunc;
     EventCollisionFunc IsEventCollion;
     EventCheckFunc DoEventCheck;
+    // Whether a landing point lies on the map (jumps test nothing else);
+    // unset: everywhere.
+    std::function<bool(eng::Vec3 point)> IsOnMapFunc;
 
     // ---- queue
     void Move(int command);
@@ -125,6 +129,8 @@ protected:
     void JumpStep();
     // Turns to d and tries one step that way (the facing stays when blocked).
     void TryStep(int d, bool turn = true);
+    // Queues the last route again without copying it.
+    void RestartRoute();
     double Now() const;
 
 private:

@@ -10,6 +10,7 @@
 //
 // Plain object, one per map screen; main thread only.
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "runtime/actors/EnemyController.h"
+#include "runtime/actors/EventController.h"
 #include "runtime/actors/EventBaseController.h"
 #include "runtime/actors/PlayerController.h"
 #include "runtime/view/SceneMapDraw.h"
@@ -55,8 +57,6 @@ public:
     // event) and its active page (-1 none).
     std::vector<eng::Handle<EventBaseController>> actors;
     std::vector<int> currentPageList;
-    // Per cell: the occupants (event-list positions, -1 the hero), rebuilt every step.
-    std::vector<std::vector<int>> eventidmap;
     eng::Handle<PlayerController> hero;
     std::vector<eng::Handle<EnemyController>> enemylist;
     std::vector<Thread> MainThreadList, MultiThreadList, ComThreadList;
@@ -72,6 +72,11 @@ public:
     // Every thread a trigger adds (for the logs of the next steps and tests).
     std::function<void(const EventExecuteUpdate&, ThreadList)> onThreadAdded;
 
+    EventManager() = default;
+    ~EventManager();
+    EventManager(const EventManager&) = delete;
+    EventManager& operator=(const EventManager&) = delete;
+
     // ---- set-up
     // Binds the hero (which lives outside the map view).
     void Init(PlayerController* hero);
@@ -82,6 +87,7 @@ public:
     // The listed map of that id (SceneMapDraw::GetMapInfoByID) with the
     // store's saved game and common events; false for an unlisted id.
     bool LoadScene(int mapId);
+    void StartTimer(int seconds);
     // A transfer: nothing for the current or an unlisted map; else the
     // per-event state is saved and the map loaded. True when a map was loaded.
     bool LoadSceneByID(int mapId);
@@ -113,7 +119,10 @@ public:
     void RefreshEventPos();
     // The cell index under a world point; -1 off the map.
     int CellAt(eng::Vec3 pos) const;
-    const std::vector<int>* Occupants(eng::Vec3 pos) const;
+    // The occupants of a cell (event-list positions in map order, -1 the
+    // hero first), as of the last rebuild; empty off the map.
+    std::span<const int> Occupants(int cell) const;
+    std::span<const int> Occupants(eng::Vec3 pos) const { return Occupants(CellAt(pos)); }
     // Action-key form: 1 blocked (off the map, the hero, a solid event), 0 free.
     int CheckEventCollider(eng::Vec3 pos) const;
     // Actors' form: 0 free, 1 blocked, 2 occupied but passable; starts touch pages.
@@ -150,4 +159,14 @@ private:
     void ApplyGraphic(EventBaseController& actor, const EventPageModel& page);
     bool RemoveFrom(std::vector<Thread>& list, int id, int page);
     bool OnMap(int cx, int cy) const;
+    void BindHooks(EventBaseController& actor);
+    void TimeChange();
+    void StopTimer();
+
+    // The occupancy, rebuilt by counting: the entries of cell c are
+    // cellEntries_[cellStart_[c] .. cellStart_[c + 1]). Sizes are kept
+    // between rebuilds, so a step allocates nothing.
+    std::vector<int> cellStart_;
+    std::vector<int> cellEntries_;
+    std::vector<int> actorCell_;  // scratch: cell of the hero (0) and each event (1 + i)
 };
