@@ -1,11 +1,13 @@
 #include "first_screens.h"
 
+#include "map_editor/screens/MapListScreens.h"
 #include "projects/screens/ProjectScreens.h"
 #include "runtime/screens/GameScreens.h"
 
 namespace app {
 void RegisterFirstScreens() {
     RegisterProjectScreens();
+    RegisterMapListScreens();
     RegisterGameScreens();
 }
 }  // namespace app
