@@ -119,8 +119,39 @@ void TileMapManager::BuildBackdrop() {
     _backdrop->position = {w * 0.5f, -h * 0.5f, 0};
 }
 
+void TileMapManager::BuildEventGrid(int startMapId, int startPos) {
+    if (MapGrid* old = _eventMap.get()) old->node()->Destroy();
+    MapGrid* g = MapGrid::Create(node());
+    g->node()->layer = node()->layer;
+    g->SetTileSetImage(TilesetTexture());
+    g->SetMap(MapTilesWidth(), MapTilesHeight(), 1);
+    if (_mapdata) g->ShowEvents(*_mapdata, startMapId, startPos);
+    g->SetVisable(_clayer == kEventLayer);
+    _eventMap = g;
+}
+
+void TileMapManager::SetEventHead(int pos, const std::string& icon, int index) {
+    if (MapGrid* g = _eventMap.get()) g->SetTileIcon(pos, icon, index);
+}
+
+void TileMapManager::RemoveHeadIcon(int pos) {
+    if (MapGrid* g = _eventMap.get()) g->DestoryObj(pos);
+}
+
+void TileMapManager::MoveEvent(int oldindex, int newindex) {
+    if (MapGrid* g = _eventMap.get()) g->SetHeadIconPos(oldindex, newindex);
+}
+
+void TileMapManager::ReloadTileset(const TilesetsModel* tileset) {
+    _tileset = tileset;
+    _tileChunkView->Initialize(_mapdata, tileset);
+    _tileChunkView->LoadMap();
+    if (MapGrid* g = _eventMap.get()) g->SetTileSetImage(TilesetTexture());
+}
+
 void TileMapManager::SetCurrentLayer(int layer) {
     _clayer = layer;
+    if (MapGrid* g = _eventMap.get()) g->SetVisable(layer == kEventLayer);
     if (layer == kEventLayer) {
         if (hooks.showGridLines) hooks.showGridLines(true);
         if (_selectBox) _selectBox->SetActive(false);

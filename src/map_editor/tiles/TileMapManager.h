@@ -16,6 +16,7 @@
 #include "engine/camera.h"
 #include "engine/material.h"
 #include "engine/node.h"
+#include "map_editor/tiles/MapGrid.h"
 #include "map_editor/tiles/TileBrush.h"
 #include "world/tiles/TileChunkPool.h"
 
@@ -95,6 +96,19 @@ public:
     void CheckFingerSetEventPos();
     void Dispose();
 
+    // The event grid (built by BuildEventGrid; null before): lines shown
+    // while the event layer is chosen, one icon per event and the start
+    // marker when the game starts on this map.
+    MapGrid* EventGrid() const { return _eventMap.get(); }
+    void BuildEventGrid(int startMapId, int startPos);
+    void SetEventHead(int pos, const std::string& icon, int index);
+    void RemoveHeadIcon(int pos);
+    void MoveEvent(int oldindex, int newindex);
+    // Binds the view to another tileset record (the list it lives in may
+    // have changed while another screen was open) and rebuilds every chunk,
+    // so new sizes and depth classes show.
+    void ReloadTileset(const TilesetsModel* tileset);
+
     // The cell under the primary pointer; false when it is off the map (or
     // there is no pointer or camera).
     bool IsClickMap(int& x, int& y) const;
@@ -114,6 +128,7 @@ protected:
 private:
     std::shared_ptr<MapInfoModel> ownedMap_;
     std::shared_ptr<TilesetsModel> ownedTileset_;
+    eng::Handle<MapGrid> _eventMap;
     void ShowSelectBox(int x, int y, int w, int h);
     void Paint(int x, int y);
     void BuildBackdrop();
