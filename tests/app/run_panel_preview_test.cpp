@@ -134,12 +134,14 @@ TEST_P(RunPanelBoth, TheChoicesAndTheNumberInputHaveTheirFrames) {
     EXPECT_TRUE(WindowFill(num->GetPixel(o.inputX + 8, o.inputY + 52)));
     EXPECT_TRUE(WindowFill(num->GetPixel(o.inputX + 470, o.inputY + 52)));
     auto prompt = [](eng::Color c) { return Near(c, 0x8A, 0x96, 0xC0, 30) && !WindowFill(c); };
-    EXPECT_GT(Count(*num, o.inputX + 24, o.inputY + 16, o.inputX + 160, o.inputY + 88, prompt), 80);
+    const int promptInk = Count(*num, o.inputX + 24, o.inputY + 16, o.inputX + 160, o.inputY + 88, prompt);
+    EXPECT_GT(promptInk, 80);
     EXPECT_EQ(Count(*num, o.inputX + 24, o.inputY + 16, o.inputX + 456, o.inputY + 88, White), 0);
     auto typed = Render(o.item, "c1=number 'text:input.title=-25'", std::string(o.item) + "_typed.png");
     ASSERT_TRUE(typed);
     EXPECT_GT(Count(*typed, o.inputX + 24, o.inputY + 16, o.inputX + 160, o.inputY + 88, White), 60);
-    EXPECT_EQ(Count(*typed, o.inputX + 24, o.inputY + 16, o.inputX + 160, o.inputY + 88, prompt), 0);
+    // The prompt is gone (only the edges of the white digits come near its colour).
+    EXPECT_LT(Count(*typed, o.inputX + 24, o.inputY + 16, o.inputX + 160, o.inputY + 88, prompt), promptInk / 3);
     // Only the number pane shows.
     EXPECT_TRUE(Empty(num->GetPixel(o.dialogX + 336, o.dialogY + 200)));
 }

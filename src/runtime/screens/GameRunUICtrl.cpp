@@ -177,7 +177,14 @@ void GameRunUICtrl::OnExit() {
     GameBaseUICtrl::OnExit();
     SetRun(false);
     if (ui::Stage::Exists()) ui::Timers::Get().Remove(ui::KeyOf(ui::Owner(this), "update"));
-    if (manager_) manager_->RefreshSaveEventPos();
+    if (manager_) {
+        manager_->RefreshSaveEventPos();
+        if (ArchiveModel* save = manager_->savedata.get(); save && manager_->mapdata && manager_->mapdata->Width > 0) {
+            const int w = manager_->mapdata->Width;
+            eng::Log::Info("map screen left: map " + std::to_string(manager_->MapID()) + ", hero on cell " +
+                           std::to_string(save->pos % w) + "," + std::to_string(save->pos / w));
+        }
+    }
     if (PlayerController* p = player.get()) p->RegisterInput(nullptr);
     if (GameInputUICtrl::HasInst()) {
         GameInputUICtrl* input = GameInputUICtrl::Inst();
