@@ -19,6 +19,7 @@
 #include "engine/image.h"
 #include "runtime/actors/PlayerController.h"
 #include "runtime/interpreter/EventManager.h"
+#include "runtime/screens/GameFinshUICtrl.h"
 #include "runtime/screens/GameInputUICtrl.h"
 #include "runtime/screens/GameRunInfo.h"
 #include "runtime/screens/GameRunUICtrl.h"
@@ -309,6 +310,20 @@ TEST_F(RunScreenTest, TheHeroLineAndTheCountdown) {
     EXPECT_EQ(View()->m_timer->text(), "3 秒");
     screen->HideTimer();
     EXPECT_FALSE(View()->m_timer->visible());
+}
+
+TEST_F(RunScreenTest, TwoDefeatsInOneFrameReplaceTheScreenByTheFinishOnce) {
+    State1_0::UState::RegisterType<GameFinshUICtrl>();
+    auto* nav = State1_0::StateManager::Instance();
+    ASSERT_EQ(nav->stack()->count(), 1);
+    screen->OpenFinsh();
+    screen->OpenFinsh();
+    EXPECT_FALSE(GameRunUICtrl::isRun);
+    Step(2);
+    EXPECT_EQ(TopName(), "GameFinshUICtrl");
+    EXPECT_EQ(nav->stack()->count(), 1);
+    EXPECT_FALSE(handle_.get());  // the map screen is released
+    EXPECT_EQ(GameRunUICtrl::eventmanager, nullptr);
 }
 
 }  // namespace
