@@ -162,7 +162,7 @@ void GameRunUICtrl::OnEnter() {
     data.reset();
     if (const Info* info = std::any_cast<Info>(&arg)) {
         StartPlay(*info);
-        if (!IsAlive() || isDispose()) return;
+        if (leaving_ || !IsAlive() || isDispose()) return;
     }
     GameInputUICtrl* input = GameInputUICtrl::Inst();
     if (PlayerController* p = player.get()) p->RegisterInput(input);
@@ -208,8 +208,13 @@ void GameRunUICtrl::OnDispose() {
 }
 
 void GameRunUICtrl::StartPlay(const Info& info) {
-    // A new play forgets the panes and pictures of an earlier one.
+    // A new play forgets the panes, pictures and parallel common events of an
+    // earlier one (map loads keep common events running, a new play must not).
     panes_.Clear();
+    if (manager_) {
+        manager_->ComThreadList.clear();
+        manager_->ComRemoveList.clear();
+    }
     for (auto& [id, loader] : loderlist)
         if (ui::Loader* l = loader.get()) l->RemoveFromParent();
     loderlist.clear();
@@ -228,11 +233,16 @@ void GameRunUICtrl::StartPlay(const Info& info) {
         }
     }
     if (!ok) {
-        // Nothing to play: back to the title, or to the map editor in test play.
-        if (Config::isDebug)
-            GameTittleUICtrl::Quit();
-        else
-            RemoveFromParent();
+        // Nothing to play: back to the title, or to the map editor in test
+        // play. Not from inside this entering, which the stack is still
+        // applying (the screen below would not be entered again): next frame.
+        leaving_ = true;
+        ui::Timers::Get().CallLater(0, [this] {
+            if (Config::isDebug)
+                GameTittleUICtrl::Quit();
+            else
+                RemoveFromParent();
+        }, ui::KeyOf(ui::Owner(this), "leave"));
         return;
     }
     ArchiveModel* save = SingleData::archve.get();
@@ -255,7 +265,7 @@ void GameRunUICtrl::StartPlay(const Info& info) {
 }
 
 void GameRunUICtrl::OnUpdate() {
-    if (PaneOf(view()) != 0) return;
+    if (leaving_ || PaneOf(view()) != 0) return;
     SetRun(true);
     if (manager_) manager_->Update();
 }

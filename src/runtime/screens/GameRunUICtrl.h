@@ -134,6 +134,7 @@ private:
     std::map<int, ui::Handle<ui::Loader>> loderlist;
     double timer = 0;  // toolkit time before which the next choice move is ignored
     bool finishing_ = false;
+    bool leaving_ = false;  // nothing to play: the screen goes next frame
 };
 
 // Registers the map screen under "GameRunUICtrl".

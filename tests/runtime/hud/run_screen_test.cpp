@@ -326,4 +326,23 @@ TEST_F(RunScreenTest, TwoDefeatsInOneFrameReplaceTheScreenByTheFinishOnce) {
     EXPECT_EQ(GameRunUICtrl::eventmanager, nullptr);
 }
 
+TEST_F(RunScreenTest, ANewGameWithoutItsStartMapGoesBackWithAToast) {
+    // Under the map screen lies the title; the project's start map is gone.
+    screen->RemoveFromParent();
+    Step(2);
+    ASSERT_FALSE(handle_.get());
+    SingleData::system->StartMapID = 42;
+    auto* under = GameBaseUICtrl::CreateK<GameFinshUICtrl>();
+    State1_0::StateManager::Instance()->Push(under);
+    Step();
+    ASSERT_EQ(TopName(), "GameFinshUICtrl");
+    auto* again = GameBaseUICtrl::CreateK<GameRunUICtrl>(std::any(GameRunInfo{}));
+    handle_ = eng::Handle<GameRunUICtrl>(again);
+    State1_0::StateManager::Instance()->Push(again);
+    Step(3);
+    EXPECT_TRUE(toasts->Shown("没有设置起始点"));
+    EXPECT_FALSE(handle_.get());
+    EXPECT_EQ(TopName(), "GameFinshUICtrl");
+}
+
 }  // namespace
