@@ -11,6 +11,8 @@
 
 class EnemyController : public EventBaseController {
 public:
+    // Starting a route stays reachable beside the override below.
+    using EventBaseController::InputMovement;
     static constexpr float kChaseDistance = 5;
     static constexpr float kStrikeDistance = 1.2f;
     static constexpr float kStrikeInterval = 2;

@@ -257,7 +257,7 @@ void EventBaseController::Idle() {
         if (code >= 29) {
             // A jump code that came without an offset has nothing to jump by.
             if (jumpQueue.empty()) break;
-            const std::vector<int> off = std::move(jumpQueue.front());
+            const std::array<int, 2> off = jumpQueue.front();
             jumpQueue.pop_front();
             const eng::Vec3 pos = position();
             eng::Vec3 dest{pos.x + static_cast<float>(off[0]), pos.y + static_cast<float>(off[1]), pos.z};

@@ -12,7 +12,7 @@
 // facing, 18 random step, 19-23 speed 1-5, 24-28 frequency, 29 and above
 // jump by the next queued offset.
 #include <array>
-#include <deque>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -21,6 +21,40 @@
 #include "engine/node.h"
 #include "engine/object.h"
 #include "world/sprites/CharAnimationController.h"
+
+// A first-in first-out queue that keeps its storage: once it has held n
+// entries, pushing and popping up to n entries allocates nothing, so looping
+// routes and walkers cost no heap traffic frame after frame.
+template <class T>
+class ReuseQueue {
+public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    void clear() { head_ = count_ = 0; }
+    const T& front() const { return buf_[head_]; }
+    T& front() { return buf_[head_]; }
+    void pop_front() {
+        head_ = (head_ + 1) % buf_.size();
+        if (--count_ == 0) head_ = 0;
+    }
+    void push_back(const T& v) {
+        if (count_ == buf_.size()) Grow();
+        buf_[(head_ + count_) % buf_.size()] = v;
+        ++count_;
+    }
+    // Entry i counted from the front.
+    const T& operator[](size_t i) const { return buf_[(head_ + i) % buf_.size()]; }
+
+private:
+    void Grow() {
+        std::vector<T> next(buf_.empty() ? 8 : buf_.size() * 2);
+        for (size_t i = 0; i < count_; ++i) next[i] = (*this)[i];
+        buf_.swap(next);
+        head_ = 0;
+    }
+    std::vector<T> buf_;
+    size_t head_ = 0, count_ = 0;
+};
 
 class EventBaseController : public eng::Component {
 public:
@@ -51,8 +85,8 @@ public:
     double timer = 0;  // game time of the next autonomous move
     eng::Vec3 target;
     float vx = 0, vy = 0, vys = 0, vz = 0;
-    std::deque<int> _moveQueue;
-    std::deque<std::vector<int>> jumpQueue;
+    ReuseQueue<int> _moveQueue;
+    ReuseQueue<std::array<int, 2>> jumpQueue;  // [dx, dy] per pending jump code
     int state = 0;  // 0 idle, 1 stepping, 2 jumping
     int _cacheDir = -1;
 

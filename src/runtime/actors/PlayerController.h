@@ -6,6 +6,8 @@
 
 class PlayerController : public EventBaseController {
 public:
+    // Starting a route stays reachable beside the override below.
+    using EventBaseController::InputMovement;
     // Polled every frame; none while the hero must not take input.
     IDeviceInput* myinput = nullptr;
     void RegisterInput(IDeviceInput* input) { myinput = input; }

@@ -495,19 +495,21 @@ void EventManager::RefreshEventPos() {
     if (const auto* h = hero.get()) actorCell_[0] = CellAt(h->position());
     for (size_t i = 0; i < actors.size(); ++i)
         if (const auto* a = actors[i].get()) actorCell_[i + 1] = CellAt(a->position());
+    // Counted per cell, summed up to each cell's end, then filled from the
+    // back: every end moves down to its cell's start, and the map order stays.
     int count = 0;
     for (int c : actorCell_)
         if (c >= 0) {
-            ++cellStart_[static_cast<size_t>(c) + 1];
+            ++cellStart_[static_cast<size_t>(c)];
             ++count;
         }
-    for (size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    for (size_t c = 1; c < cells; ++c) cellStart_[c] += cellStart_[c - 1];
+    cellStart_[cells] = count;
     cellEntries_.resize(static_cast<size_t>(count));
-    // Filled from the back of each cell's range so the order stays the map's.
     for (size_t k = actorCell_.size(); k-- > 0;) {
         const int c = actorCell_[k];
         if (c < 0) continue;
-        cellEntries_[static_cast<size_t>(--cellStart_[static_cast<size_t>(c) + 1])] = static_cast<int>(k) - 1;
+        cellEntries_[static_cast<size_t>(--cellStart_[static_cast<size_t>(c)])] = static_cast<int>(k) - 1;
     }
 }
 
