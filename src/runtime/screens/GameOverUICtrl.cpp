@@ -14,6 +14,10 @@ void GameOverUICtrl::OnInit() {
     }
     GameBaseUICtrl::OnInit();
     if (view && view->m_n16) {
+        // The entries are stepped through with the stick, so the selected
+        // one must look it: rows that keep a selected state show it pressed.
+        for (int i = 0; i < view->m_n16->numItems(); ++i)
+            if (auto* b = dynamic_cast<ui::Button*>(view->m_n16->GetRowAt(i))) b->SetMode(ui::Button::Mode::Radio);
         view->m_n16->AddListener(ui::Ev::ClickItem, this, &GameOverUICtrl::ClickItem);
         if (view->m_n16->numItems() > 0) view->m_n16->SetSelectedIndex(0);
     }

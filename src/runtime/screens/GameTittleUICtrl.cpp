@@ -81,6 +81,10 @@ void GameTittleUICtrl::OnInit() {
         cam->backgroundColor = eng::Color{0, 0, 0, 1};
     }
     if (Config::isLand && !UIRoot::IsLandscape()) {
+        // The letterbox offset is worked out for the portrait design when the
+        // layers are first made; make them now, so that the turn swaps that
+        // offset instead of the layers measuring the turned screen later.
+        UIRoot::Instance()->RootView();
         UIRoot::TurnScreen(true);
         landscape_ = UIRoot::IsLandscape();
     }
