@@ -1,5 +1,7 @@
 #include "first_screens.h"
 
+#include "events/picker/CommandPickerScreens.h"
+#include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
 #include "map_editor/screens/MapListScreens.h"
 #include "projects/screens/ProjectScreens.h"
@@ -11,6 +13,8 @@ void RegisterFirstScreens() {
     RegisterProjectScreens();
     RegisterMapListScreens();
     RegisterMapEditorScreen();
+    RegisterCommandPicker();
+    RegisterEventScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
 }

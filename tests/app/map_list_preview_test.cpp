@@ -82,6 +82,8 @@ TEST_F(MapListPreview, TheMenuPageShowsCopyDeleteAndSettingsOverTheMask) {
     for (int row = 0; row < 3; ++row) EXPECT_GT(Inked(*img, 244, 536 + 80 * row, 480, 584 + 80 * row), 100) << row;
     EXPECT_TRUE(Near(img->GetPixel(360, 599), 0xE1, 0xE4, 0xE8, 8));
     EXPECT_TRUE(Near(img->GetPixel(360, 679), 0xE1, 0xE4, 0xE8, 8));
+    // The empty-list hint stays under the mask, not over it.
+    EXPECT_EQ(Count(*img, 170, 456, 560, 492, 0x6B, 0x72, 0x80, 20), 0);
 }
 
 TEST_F(MapListPreview, ARowShowsItsTitleTheStartFlagAndItsPressedLook) {

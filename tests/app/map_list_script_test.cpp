@@ -5,6 +5,7 @@
 // checked.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -49,7 +50,12 @@ public:
             "{\"list\":[{\"Name\":\"勇者的冒险\",\"Path\":\"" + Project() + "\",\"Create\":\"1766750400\",\"Timer\":0}]}"));
     }
     int Run(std::string script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, std::move(script), &err); }
-    std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
+    // The screenshot, also copied to QUILLORA_TEST_DUMP when that is set.
+    std::optional<eng::Image> Shot(const std::string& name) const {
+        if (const char* dump = std::getenv("QUILLORA_TEST_DUMP"); dump && *dump && fs::exists(tmp / name))
+            fs::copy_file(tmp / name, std::string(dump) + "/map_list_" + name, fs::copy_options::overwrite_existing);
+        return eng::Image::Load(tmp / name);
+    }
     std::vector<std::string> ListOnDisk() const {
         std::vector<std::string> out;
         auto text = eng::files::ReadFile(Data("mapinfos.json"));

@@ -620,12 +620,12 @@ void MapEditorUIController::OpenEventEditor(int index) {
     }
     eng::Handle<MapEditorUIController> self(this);
     editor = PushScreen(kEventEditorScreen, ev, [self](const std::any& r) {
-        if (MapEditorUIController* s = self.get()) s->CallBack(r);
+        if (MapEditorUIController* s = self.get()) s->EventEdited(r);
     });
     eventEditor = editor;
 }
 
-void MapEditorUIController::CallBack(const std::any& obj) {
+void MapEditorUIController::EventEdited(const std::any& obj) {
     const auto* ev = std::any_cast<MapElementModel>(&obj);
     if (!ev) return;
     std::string icon;

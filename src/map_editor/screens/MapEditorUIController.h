@@ -92,7 +92,8 @@ public:
     void RunClick();
     void PopMenuCLick(const std::string& item);
     void ClickEventElement(int clicktype, int index);
-    void CallBack(const std::any& obj);
+    // The event editor's result: the edited event's icon on its cell.
+    void EventEdited(const std::any& obj);
 
     // Palette touches in palette pixels (x right, y down from the top of the
     // visible palette).

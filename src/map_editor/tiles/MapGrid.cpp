@@ -10,9 +10,10 @@
 
 namespace {
 
-// The lines of the built-in "MapGrid" cell: white, faint enough that tiles
-// stay readable under them.
-const eng::Color kLineColor = eng::Color::FromRGBA8(255, 255, 255, 110);
+// The lines of the built-in "MapGrid" cell: dark and faint, so that they show
+// over the white backdrop of empty cells and light tiles while tiles stay
+// readable under them.
+const eng::Color kLineColor = eng::Color::FromRGBA8(0, 0, 0, 110);
 
 // Behind the icon, both in front of the lines (same z: the tie decides).
 constexpr int kPlateTie = 1, kIconTie = 2;

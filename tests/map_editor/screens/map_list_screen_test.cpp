@@ -47,6 +47,7 @@
 #include "ui_bindings/editor/UI_MapInfoItem.h"
 #include "ui_bindings/editor/UI_MapListPanel.h"
 #include "ui_bindings/editor/UI_OrangeBtn.h"
+#include "ui_bindings/editor/UI_SetButton.h"
 #include "ui_bindings/editor/UI_SliderInput.h"
 #include "ui_bindings/editor/UI_textBGLBtn.h"
 #include "world/payloads/ReleaseInfo.h"
@@ -349,6 +350,17 @@ TEST_F(MapListScreenTest, AHeldTouchOpensTheMenuATapOpensTheMapAScrollNeither) {
     ASSERT_EQ(MapEditorUIController::opened.size(), 1u);
     EXPECT_EQ(MapEditorUIController::opened[0].MapID, 2);
     EXPECT_EQ(MapEditorUIController::opened[0].MapName, "m2");
+}
+
+// The tileset editor lives in another folder and is opened by its name:
+// until it is registered the gear only says so, and the list stays.
+TEST_F(MapListScreenTest, TheGearSaysTheTilesetEditorIsNotBuiltYet) {
+    MapListUIController* s = Open();
+    TapOn(s->view->m_top->m_moreBtn);
+    Step(12);
+    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+    EXPECT_EQ(Top(), s);
+    EXPECT_EQ(StateManager::Instance()->stack()->count(), 1);
 }
 
 // The new map takes the smallest free id; the form writes its file, adds and

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the command picker for creation by name.
+void RegisterCommandPicker();

@@ -1,0 +1,161 @@
+// The event page editor in the real program, driven by a script on a project
+// made from the new-project template: a command copied from one event is
+// pasted twice through the picker into a new event, both rows are selected
+// by a drag on the drag strip, cut, and pasted again at the add row; the
+// confirmed event is in the map file with exactly that command list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/files.h"
+#include "engine/image.h"
+#include "support/harness.h"
+#include "support/scripted_run.h"
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
+    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
+}
+
+// Rows of the command list: 88 apart from y 650; the bar of a command row
+// is orange, the bar of the add row grey.
+constexpr int kRowY[] = {694, 782, 870, 958};
+constexpr int kBarX = 28;
+
+class EventEditorScript : public ::testing::Test {
+public:
+    void SetUp() override {
+        project = tmp.path() + "/sdcard/Quillora/游戏";
+        fs::create_directories(project);
+        fs::copy(std::string(QUILLORA_SOURCE_ROOT) + "/assets/NewProject", project, fs::copy_options::recursive);
+        // The villager on cell 171, then a free cell of the same map.
+        setenv("QUILLORA_OPEN_EVENT_EDITOR", "游戏:map0.json:171,100", 1);
+    }
+    void TearDown() override { unsetenv("QUILLORA_OPEN_EVENT_EDITOR"); }
+    int Run(const std::string& script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, script, &err); }
+    std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
+    nlohmann::ordered_json Map() const {
+        auto text = eng::files::ReadFile(project + "/data/map0.json");
+        EXPECT_TRUE(text);
+        return nlohmann::ordered_json::parse(text.value_or("{}"), nullptr, false);
+    }
+    static const nlohmann::ordered_json* EventAt(const nlohmann::ordered_json& map, int pos) {
+        for (const auto& e : map["MapEventList"])
+            if (e["Pos"] == pos) return &e;
+        return nullptr;
+    }
+
+    qtest::TempDir tmp;
+    std::string project, err;
+};
+
+TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
+    const nlohmann::ordered_json before = Map();
+    const nlohmann::ordered_json* villager = EventAt(before, 171);
+    ASSERT_NE(villager, nullptr);
+    const std::string said = (*villager)["PageList"][0]["CommandList"][0]["content"];
+
+    const std::string script =
+        "30 screenshot @/villager.png\n"
+        "32 tap 360 694\n"      // the villager's text row: the row menu
+        "50 tap 260 576\n"      // 复制
+        "60 tap 48 49\n"        // back: nothing changes, the next cell opens
+        "90 screenshot @/new.png\n"
+        "92 tap 592 49\n"       // the pages pane
+        "112 tap 84 728\n"      // 新增
+        "130 screenshot @/pages.png\n"
+        "132 tap 360 300\n"     // the mask closes the pane
+        "150 tap 360 694\n"     // the add row: the picker
+        "170 screenshot @/picker.png\n"
+        "172 tap 360 1116\n"    // 粘贴
+        "190 tap 360 782\n"     // the add row, now second
+        "210 tap 360 1116\n"
+        "230 screenshot @/two.png\n"
+        "232 tap 384 602\n"     // range mode
+        "250 drag 640 694 640 782 10\n"  // on the drag strip, from the first row to the second
+        "280 screenshot @/range.png\n"
+        "282 tap 260 816\n"     // 剪切
+        "300 screenshot @/cut.png\n"
+        "302 tap 360 694\n"     // the add row below the cut rows' place
+        "320 tap 360 1116\n"
+        "340 screenshot @/pasted.png\n"
+        "342 tap 672 49\n"      // confirm
+        "370 screenshot @/closed.png\n"
+        "370 quit\n";
+    ASSERT_EQ(Run(script), 0) << err;
+    size_t none = err.find("event editor result: none");
+    size_t stored = err.find("event editor result: Ev004 2");
+    EXPECT_NE(none, std::string::npos) << err;
+    EXPECT_NE(stored, std::string::npos) << err;
+    EXPECT_LT(none, stored);
+
+    // The map file: the new event with its two pages, the copied text twice
+    // on the first, and the villager as it was.
+    const nlohmann::ordered_json after = Map();
+    ASSERT_FALSE(after.is_discarded());
+    const nlohmann::ordered_json* ev = EventAt(after, 100);
+    ASSERT_NE(ev, nullptr);
+    EXPECT_EQ((*ev)["Id"], 4);
+    EXPECT_EQ((*ev)["Name"], "Ev004");
+    ASSERT_EQ((*ev)["PageList"].size(), 2u);
+    const auto& rows = (*ev)["PageList"][0]["CommandList"];
+    ASSERT_EQ(rows.size(), 3u) << rows.dump();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rows[i]["type"], "DialogModel");
+        EXPECT_EQ(rows[i]["layer"], 0);
+        EXPECT_EQ(rows[i]["content"], said);
+    }
+    EXPECT_EQ(rows[2]["type"], "AddModel");
+    ASSERT_EQ((*ev)["PageList"][1]["CommandList"].size(), 1u);
+    EXPECT_EQ((*ev)["PageList"][1]["CommandList"][0]["type"], "AddModel");
+    ASSERT_NE(EventAt(after, 171), nullptr);
+    EXPECT_EQ(*EventAt(after, 171), *villager);
+    EXPECT_EQ(after["MapEventList"].size(), before["MapEventList"].size() + 1);
+
+    auto villagerShot = Shot("villager.png"), fresh = Shot("new.png"), pages = Shot("pages.png"),
+         picker = Shot("picker.png"), two = Shot("two.png"), range = Shot("range.png"), cut = Shot("cut.png"),
+         pasted = Shot("pasted.png"), closed = Shot("closed.png");
+    ASSERT_TRUE(villagerShot && fresh && pages && picker && two && range && cut && pasted && closed);
+    auto commandRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(kBarX, kRowY[r]), 0xFF, 0x80, 0x00); };
+    auto addRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(kBarX, kRowY[r]), 0xD0, 0xD5, 0xDD); };
+    auto noRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(700, kRowY[r]), 0xF4, 0xF5, 0xF7); };
+    // The villager: its text and the add row.
+    EXPECT_TRUE(commandRow(*villagerShot, 0));
+    EXPECT_TRUE(addRow(*villagerShot, 1));
+    EXPECT_TRUE(noRow(*villagerShot, 2));
+    // The new event: only the add row.
+    EXPECT_TRUE(addRow(*fresh, 0));
+    EXPECT_TRUE(noRow(*fresh, 1));
+    // The pages pane with two rows, the current first one marked.
+    EXPECT_TRUE(Near(pages->GetPixel(600, 824), 0xFF, 0xE8, 0xD6));
+    EXPECT_TRUE(Near(pages->GetPixel(600, 912), 0xFF, 0xFF, 0xFF));
+    // The picker's orange paste button.
+    EXPECT_TRUE(Near(picker->GetPixel(280, 1100), 0xFF, 0x8A, 0x3D, 24));
+    // Two pasted rows above the add row.
+    EXPECT_TRUE(commandRow(*two, 0));
+    EXPECT_TRUE(commandRow(*two, 1));
+    EXPECT_TRUE(addRow(*two, 2));
+    EXPECT_TRUE(noRow(*two, 3));
+    // The row menu over the mask after the range was released.
+    EXPECT_TRUE(Near(range->GetPixel(500, 800), 0xFF, 0xFF, 0xFF));
+    EXPECT_LT(range->GetPixel(360, 1100).R8(), 170);
+    // The cut took both rows, then the paste put both back.
+    EXPECT_TRUE(addRow(*cut, 0));
+    EXPECT_TRUE(noRow(*cut, 1));
+    EXPECT_TRUE(Near(cut->GetPixel(360, 580), 0xFF, 0x8A, 0x3D, 24));  // range mode still on
+    EXPECT_TRUE(commandRow(*pasted, 0));
+    EXPECT_TRUE(commandRow(*pasted, 1));
+    EXPECT_TRUE(addRow(*pasted, 2));
+    // Confirmed: the editor is gone, the home screen shows again.
+    EXPECT_TRUE(Near(closed->GetPixel(300, 20), 0x2D, 0x31, 0x42));
+    EXPECT_FALSE(commandRow(*closed, 0));
+}
+
+}  // namespace
