@@ -17,6 +17,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/image.h"
+#include "runtime/actors/CameraBehaviour.h"
 #include "runtime/actors/PlayerController.h"
 #include "runtime/interpreter/EventManager.h"
 #include "runtime/screens/GameFinshUICtrl.h"
@@ -39,6 +40,8 @@
 #include "ui_bindings/game/UI_DialogComponent.h"
 #include "ui_bindings/game/UI_HpBar.h"
 #include "ui_bindings/game/UI_InputDialog.h"
+#include "ui_bindings/game/UI_Joystick.h"
+#include "ui_bindings/game/UI_MainPanel.h"
 #include "ui_bindings/game/UI_MiniDialog.h"
 #include "ui_bindings/game/UI_NormalDialog.h"
 #include "ui_bindings/game/UI_OptionDialog.h"
@@ -87,6 +90,7 @@ public:
         SingleData::ResetForTest();
         DataManager::Inst().ResetForTest();
         Config::isGame = true;
+        Config::isLand = false;
         Config::ProjectPath.clear();
         ShellTest::TearDown();
     }
@@ -343,6 +347,45 @@ TEST_F(RunScreenTest, ANewGameWithoutItsStartMapGoesBackWithAToast) {
     EXPECT_TRUE(toasts->Shown("没有设置起始点"));
     EXPECT_FALSE(handle_.get());
     EXPECT_EQ(TopName(), "GameFinshUICtrl");
+}
+
+TEST_F(RunScreenTest, InLandscapeTheWindowsTakeTheirOwnHeightsAndTheMapNoRoomBelow) {
+    screen->RemoveFromParent();
+    Step(2);
+    // A landscape project, turned and bound as its title does it, with the
+    // touch controls made anew for it.
+    GameInputUICtrl::Dispose();
+    Config::isLand = true;
+    Framework2017::UIRoot::Instance()->RootView();
+    Framework2017::UIRoot::TurnScreen(true);
+    RunUI::RunUIBinder::BindAll();
+    ASSERT_TRUE(Framework2017::UIRoot::IsLandscape());
+    auto* land = GameBaseUICtrl::CreateK<GameRunUICtrl>(std::any(GameRunInfo{}));
+    handle_ = eng::Handle<GameRunUICtrl>(land);
+    State1_0::StateManager::Instance()->Push(land);
+    Step(3);
+    ASSERT_TRUE(land->view());
+    EXPECT_FLOAT_EQ(land->view()->width(), 1280);
+    ASSERT_TRUE(land->camera());
+    EXPECT_EQ(land->camera()->sceneoffsetH, 0);
+    // The joystick is shown while the map screen is entered in landscape.
+    GameInputUICtrl* input = GameInputUICtrl::Inst();
+    ASSERT_TRUE(input->view && input->view->m_joystick);
+    EXPECT_TRUE(input->view->m_joystick->visible());
+    const float heights[] = {10, 230, 400};
+    for (int pos = 0; pos < 3; ++pos) {
+        land->ShowDialog(pos, true, "横屏的对话");
+        EXPECT_FLOAT_EQ(land->view()->m_dialog->y(), heights[pos]) << pos;
+        land->FireClick();
+    }
+    land->ShowDialog(2, true, "村长：勇者啊，北方的森林里出现了魔物，请你去看看吧。");
+    Step(2);
+    Dump("run_screen_landscape");
+    // The window's text is drawn at its landscape place.
+    RunUI::UI_NormalDialog* d = land->view()->m_dialog;
+    const int x0 = static_cast<int>(d->x()), y0 = static_cast<int>(d->y());
+    EXPECT_GT(WhiteInk(x0 + 28, y0 + 20, x0 + 644, y0 + 60), 300);
+    land->FireClick();
 }
 
 }  // namespace
