@@ -49,7 +49,7 @@ int Lit(const eng::Image& img, int x0, int y0, int x1, int y1) {
 TEST_F(EventEditorPreview, ThePageEditorShowsItsBarGraphicBoxButtonsAndCommandHeader) {
     auto img = Render("EventPanel",
                       "'text:top.title=Ev004' 'text:id=ID:4' 'text:ebtn=普通事件' 'text:doEventBtn=执行: 按键触发' "
-                      "'text:appearBtn=无 条件出现' 'text:morebtn=可以通行'",
+                      "'text:appearBtn=无 条件出现' 'text:morebtn=运动静止\n可以通行\n固定朝向\n顶层显示'",
                       "panel.png");
     ASSERT_TRUE(img);
     ASSERT_EQ(img->width, 720);
@@ -65,11 +65,17 @@ TEST_F(EventEditorPreview, ThePageEditorShowsItsBarGraphicBoxButtonsAndCommandHe
     EXPECT_GT(Inked(*img, 248, 122, 448, 162), 40);                 // ID:4
     EXPECT_GT(Inked(*img, 260, 294, 690, 366), 150);                // the trigger button's text
     EXPECT_GT(Inked(*img, 260, 378, 690, 450), 150);                // the conditions button's text
-    EXPECT_TRUE(Near(img->GetPixel(400, 480), 0xFF, 0x8A, 0x3D, 20));  // 移动设置, orange
-    EXPECT_GT(Lit(*img, 380, 470, 690, 534), 100);
-    EXPECT_GT(Inked(*img, 24, 554, 330, 650), 60);                  // 事件命令
-    EXPECT_GT(Inked(*img, 348, 566, 420, 638), 40);                 // the two mode buttons
-    EXPECT_GT(Inked(*img, 436, 566, 508, 638), 40);
+    EXPECT_TRUE(Near(img->GetPixel(460, 510), 0xFF, 0x8A, 0x3D, 20));  // 移动设置, orange
+    EXPECT_GT(Lit(*img, 450, 500, 690, 566), 100);
+    // The four lines of the flag summary, each inside the button.
+    for (int y = 470; y < 598; y += 32) {
+        SCOPED_TRACE(y);
+        EXPECT_GT(Inked(*img, 30, y, 420, y + 28), 40);
+    }
+    EXPECT_TRUE(Near(img->GetPixel(226, 466), 0xD0, 0xD5, 0xDD, 30));  // the summary's frame, above the text
+    EXPECT_GT(Inked(*img, 24, 618, 330, 714), 60);                  // 事件命令
+    EXPECT_GT(Inked(*img, 348, 630, 420, 702), 40);                 // the two mode buttons
+    EXPECT_GT(Inked(*img, 436, 630, 508, 702), 40);
     EXPECT_TRUE(Near(img->GetPixel(360, 900), 0xF4, 0xF5, 0xF7));   // the empty command list
     // No pane and no mask on the main view.
     EXPECT_TRUE(Near(img->GetPixel(600, 200), 0xFF, 0xFF, 0xFF));

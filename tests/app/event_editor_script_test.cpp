@@ -24,9 +24,9 @@ bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
     return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
 }
 
-// Rows of the command list: 88 apart from y 650; the bar of a command row
+// Rows of the command list: 88 apart from y 714; the bar of a command row
 // is orange, the bar of the add row grey.
-constexpr int kRowY[] = {694, 782, 870, 958};
+constexpr int kRowY[] = {758, 846, 934, 1022};
 constexpr int kBarX = 28;
 
 class EventEditorScript : public ::testing::Test {
@@ -64,7 +64,7 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
 
     const std::string script =
         "30 screenshot @/villager.png\n"
-        "32 tap 360 694\n"      // the villager's text row: the row menu
+        "32 tap 360 758\n"      // the villager's text row: the row menu
         "50 tap 260 576\n"      // 复制
         "60 tap 48 49\n"        // back: nothing changes, the next cell opens
         "90 screenshot @/new.png\n"
@@ -72,18 +72,18 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
         "112 tap 84 728\n"      // 新增
         "130 screenshot @/pages.png\n"
         "132 tap 360 300\n"     // the mask closes the pane
-        "150 tap 360 694\n"     // the add row: the picker
+        "150 tap 360 758\n"     // the add row: the picker
         "170 screenshot @/picker.png\n"
         "172 tap 360 1116\n"    // 粘贴
-        "190 tap 360 782\n"     // the add row, now second
+        "190 tap 360 846\n"     // the add row, now second
         "210 tap 360 1116\n"
         "230 screenshot @/two.png\n"
-        "232 tap 384 602\n"     // range mode
-        "250 drag 640 694 640 782 10\n"  // on the drag strip, from the first row to the second
+        "232 tap 384 666\n"     // range mode
+        "250 drag 640 758 640 846 10\n"  // on the drag strip, from the first row to the second
         "280 screenshot @/range.png\n"
         "282 tap 260 816\n"     // 剪切
         "300 screenshot @/cut.png\n"
-        "302 tap 360 694\n"     // the add row below the cut rows' place
+        "302 tap 360 758\n"     // the add row below the cut rows' place
         "320 tap 360 1116\n"
         "340 screenshot @/pasted.png\n"
         "342 tap 672 49\n"      // confirm
@@ -149,7 +149,7 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
     // The cut took both rows, then the paste put both back.
     EXPECT_TRUE(addRow(*cut, 0));
     EXPECT_TRUE(noRow(*cut, 1));
-    EXPECT_TRUE(Near(cut->GetPixel(360, 580), 0xFF, 0x8A, 0x3D, 24));  // range mode still on
+    EXPECT_TRUE(Near(cut->GetPixel(360, 644), 0xFF, 0x8A, 0x3D, 24));  // range mode still on
     EXPECT_TRUE(commandRow(*pasted, 0));
     EXPECT_TRUE(commandRow(*pasted, 1));
     EXPECT_TRUE(addRow(*pasted, 2));

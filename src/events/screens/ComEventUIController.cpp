@@ -239,6 +239,9 @@ void ComEventUIController::OnDispose() {
     // A block being moved goes back into the list before it is saved.
     listView_->CancelDrag();
     listView_->ReleasePicker();
+    // A name still being typed (the screen left by a key, not a tap) counts.
+    if (EventEditor::UI_ComEventPanel* v = view(); v && v->m_name && v->m_name->m_title && v->m_name->m_title->focused())
+        OnNameFocusOut();
     RefreshData();
     // Every way out saves; a failed write must not pass unnoticed.
     if (!DataManager::Inst().Save<CommonEvDataServer>()) PopupManager::ShowMessage(kSaveFailed);

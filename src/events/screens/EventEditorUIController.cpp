@@ -597,6 +597,8 @@ void EventEditorUIController::enemyClick() {
 
 void EventEditorUIController::ClickComfirm() {
     EventEditor::UI_EventPanel* v = view();
+    // A name still being typed counts, however the confirm came.
+    if (v && v->m_top && v->m_top->m_title && v->m_top->m_title->focused()) OnTitleFocusOut();
     // A tag naming no enemy of the database must not reach the game.
     if (v && v->m_edrop) {
         if (v->m_edrop->selectedIndex() < 0)

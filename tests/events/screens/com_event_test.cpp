@@ -183,6 +183,22 @@ TEST_F(ComEventTest, ATypedNameStaysWithItsEventWhenAnotherIsTapped) {
     EXPECT_EQ(comev->current(), 2);
     EXPECT_EQ(V()->m_name->text(), "e3");
     EXPECT_EQ(RowText(0), "01:开门");
+
+    // Typing into the third one and leaving by the back key keeps that name too.
+    Tap(p.x, p.y);
+    Step(2);
+    ASSERT_TRUE(in->focused());
+    in->SetText("");
+    in->InsertText("宝箱");
+    BackKey();
+    Step(8);
+    EXPECT_EQ((*SingleData::comeves)[2].name, "宝箱");
+    CommonEvDataServer reread;
+    reread.InitData(Config::CommonEvPath());
+    ASSERT_EQ(reread.Status().kind, LoadStatus::Kind::Ok);
+    ASSERT_EQ(reread.Data().size(), 3u);
+    EXPECT_EQ(reread.Data()[0].name, "开门");
+    EXPECT_EQ(reread.Data()[2].name, "宝箱");
 }
 
 TEST_F(ComEventTest, AFailedSaveIsToldAndASuccessfulOneIsOnDisk) {

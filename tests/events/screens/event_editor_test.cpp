@@ -39,6 +39,7 @@
 #include "ui_bindings/editor/UI_textLBtn.h"
 #include "shell/states/StateManager.h"
 #include "shell/states/UState.h"
+#include "world/payloads/NamePickInfo.h"
 #include "world/payloads/SelectCharInfo.h"
 
 namespace {
@@ -476,6 +477,10 @@ TEST_F(EventEditorTest, TheGraphic) {
                                       "hero.png][ui://glvlvwg8sixe2u][5]");
         }
     }
+    // The empty tileset's 1 x 1 picture has no tile to cut.
+    TilesetMaterial::SetTexture(ts, eng::Texture::Create(1, 1));
+    editor->LoadHead("[地图元件]", 0);
+    EXPECT_EQ(img->url(), E::kDefaultHead);
     TilesetMaterial::Clear();
 }
 
@@ -601,5 +606,56 @@ TEST_F(EventEditorTest, CustomMovementWritesThePaneThenTheRouteReplacesThePagesR
     ASSERT_FALSE(Map().eventList().empty());
     EXPECT_EQ(Map().eventList().back().PageList[0].MoveRout.loop, 1);
     EXPECT_EQ(Map().eventList().back().PageList[0].MoveType, 3);
+}
+
+// The condition buttons ask the name picker, a child of the editor, and hold
+// what it answers; before the picker exists they say so.
+TEST_F(EventEditorTest, ConditionButtonsHoldTheNamePickersAnswer) {
+    OpenEvent(NewEvent(12, 12));
+    auto* a = V()->m_appearOption;
+    OpenPane(E::kConditions);
+    Step(2);
+    if (!State1_0::UState::FindType("ValueUIController")) {
+        a->m_switchID->FireClick(false);
+        Step(2);
+        EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+        EXPECT_EQ(E::HeldIndex(a->m_switchID), std::nullopt);
+    }
+    RegisterStandIn("ValueUIController");
+    struct Case {
+        bool switches;
+        std::any answer;
+        std::optional<int> held;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, std::any(1), 1, "见过长老"},
+        {true, std::any{}, 1, "见过长老"},  // left without a choice: kept
+        {false, std::any(0), 0, "金币数"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EventEditor::UI_textBGBtn* b = c.switches ? a->m_switchID : a->m_valueID;
+        std::optional<int> before = E::HeldIndex(b);
+        b->FireClick(false);
+        Step(2);
+        StandIn* picker = nullptr;
+        for (State1_0::UState* child : editor->children())
+            if (auto* p = dynamic_cast<StandIn*>(child)) picker = p;
+        ASSERT_NE(picker, nullptr);
+        const auto* ask = std::any_cast<NamePickInfo>(&picker->request);
+        ASSERT_NE(ask, nullptr);
+        EXPECT_EQ(ask->kind, c.switches ? NamePickInfo::kSwitches : NamePickInfo::kVariables);
+        EXPECT_EQ(ask->index, before.value_or(-1));
+        picker->Give(c.answer);
+        Step(2);
+        EXPECT_EQ(E::HeldIndex(b), c.held);
+        EXPECT_EQ(b->title(), c.shown);
+    }
+    a->m_switchCheck->SetSelected(true);
+    a->m_valueCheck->SetSelected(true);
+    ClosePane();
+    EXPECT_EQ(editor->pageModel().TriggerSwitch, 1);
+    EXPECT_EQ(editor->pageModel().TriggerVarate, 0);
 }
 }  // namespace
