@@ -19,6 +19,7 @@
 #include "runtime/screens/GameInputUICtrl.h"
 #include "runtime/screens/GameTittleUICtrl.h"
 #include "shell/media/MusicManager.h"
+#include "shell/ui/BaseController.h"
 #include "shell/ui/Cameras.h"
 #include "shell/ui/PopupManager.h"
 #include "shell/ui/UIRoot.h"
@@ -634,4 +635,10 @@ void GameRunUICtrl::OpenFinsh() {
     GameBaseUICtrl::ReplaceScreen("GameFinshUICtrl");
 }
 
-void RegisterGameRunScreen() { State1_0::UState::RegisterType<GameRunUICtrl>(); }
+void RegisterGameRunScreen() {
+    State1_0::UState::RegisterType<GameRunUICtrl>();
+    // The map editor's run button opens the game's title by name.
+    BaseController::isForeignScreen = [](const State1_0::UState& s) {
+        return dynamic_cast<const GameBaseUICtrl*>(&s) != nullptr;
+    };
+}

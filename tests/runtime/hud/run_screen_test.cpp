@@ -27,6 +27,7 @@
 #include "shell/states/StateManager.h"
 #include "shell/support/shell_test.h"
 #include "shell/textures/TextureLoader.h"
+#include "shell/ui/BaseController.h"
 #include "shell/ui/UIRoot.h"
 #include "support/ui_capture.h"
 #include "ui/controller.h"
@@ -87,6 +88,7 @@ public:
         GameInputUICtrl::Dispose();
         ui::ObjectFactory::ClearRegistrations();
         toasts.reset();
+        BaseController::isForeignScreen = nullptr;
         SingleData::ResetForTest();
         DataManager::Inst().ResetForTest();
         Config::isGame = true;
@@ -386,6 +388,27 @@ TEST_F(RunScreenTest, InLandscapeTheWindowsTakeTheirOwnHeightsAndTheMapNoRoomBel
     const int x0 = static_cast<int>(d->x()), y0 = static_cast<int>(d->y());
     EXPECT_GT(WhiteInk(x0 + 28, y0 + 20, x0 + 644, y0 + 60), 300);
     land->FireClick();
+}
+
+// Registered, but neither an editor nor a game screen.
+class PlainRunState : public State1_0::UState {};
+
+TEST_F(RunScreenTest, TheEditorOpensGameScreensByNameOnceTheMapScreenIsRegistered) {
+    State1_0::UState::RegisterType<GameFinshUICtrl>();
+    State1_0::UState::RegisterType<PlainRunState>();
+    // Before: the editor's opening by name refuses a game screen.
+    EXPECT_EQ(BaseController::PushScreen("GameFinshUICtrl"), nullptr);
+    Step(2);
+    EXPECT_EQ(TopName(), "GameRunUICtrl");
+
+    RegisterGameRunScreen();
+    EXPECT_EQ(BaseController::PushScreen("GameFinshUICtrl"), nullptr);  // not an editor screen
+    Step(2);
+    EXPECT_EQ(TopName(), "GameFinshUICtrl");
+    // A state that is no screen of either kind still opens nothing.
+    BaseController::PushScreen("PlainRunState");
+    Step(2);
+    EXPECT_EQ(TopName(), "GameFinshUICtrl");
 }
 
 }  // namespace
