@@ -635,10 +635,14 @@ void GameRunUICtrl::OpenFinsh() {
     GameBaseUICtrl::ReplaceScreen("GameFinshUICtrl");
 }
 
-void RegisterGameRunScreen() {
-    State1_0::UState::RegisterType<GameRunUICtrl>();
-    // The map editor's run button opens the game's title by name.
+void AllowGameScreensByName() {
     BaseController::isForeignScreen = [](const State1_0::UState& s) {
         return dynamic_cast<const GameBaseUICtrl*>(&s) != nullptr;
     };
+}
+
+void RegisterGameRunScreen() {
+    State1_0::UState::RegisterType<GameRunUICtrl>();
+    // The map editor's run button opens the game's title by name.
+    AllowGameScreensByName();
 }

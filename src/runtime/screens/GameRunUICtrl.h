@@ -137,5 +137,8 @@ private:
     bool leaving_ = false;  // nothing to play: the screen goes next frame
 };
 
-// Registers the map screen under "GameRunUICtrl".
+// Lets the editor's opening by name (BaseController::PushScreen) open game
+// screens too: the map editor's run button opens the title that way.
+void AllowGameScreensByName();
+// Registers the map screen under "GameRunUICtrl", and allows the above.
 void RegisterGameRunScreen();

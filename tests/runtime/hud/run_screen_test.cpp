@@ -393,7 +393,7 @@ TEST_F(RunScreenTest, InLandscapeTheWindowsTakeTheirOwnHeightsAndTheMapNoRoomBel
 // Registered, but neither an editor nor a game screen.
 class PlainRunState : public State1_0::UState {};
 
-TEST_F(RunScreenTest, TheEditorOpensGameScreensByNameOnceTheMapScreenIsRegistered) {
+TEST_F(RunScreenTest, TheEditorOpensGameScreensByNameOnceAllowed) {
     State1_0::UState::RegisterType<GameFinshUICtrl>();
     State1_0::UState::RegisterType<PlainRunState>();
     // Before: the editor's opening by name refuses a game screen.
@@ -401,7 +401,7 @@ TEST_F(RunScreenTest, TheEditorOpensGameScreensByNameOnceTheMapScreenIsRegistere
     Step(2);
     EXPECT_EQ(TopName(), "GameRunUICtrl");
 
-    RegisterGameRunScreen();
+    AllowGameScreensByName();
     EXPECT_EQ(BaseController::PushScreen("GameFinshUICtrl"), nullptr);  // not an editor screen
     Step(2);
     EXPECT_EQ(TopName(), "GameFinshUICtrl");
