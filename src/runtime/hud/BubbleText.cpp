@@ -27,14 +27,14 @@ std::optional<long long> WholeNumber(std::string_view s) {
 
 // One code point of the text: where its bytes start and end, and how many
 // UTF-16 units it takes.
-struct Piece {
+struct Symbol {
     size_t begin, end;
     size_t units;
     bool valid;
 };
 
-std::vector<Piece> Pieces(std::string_view s) {
-    std::vector<Piece> out;
+std::vector<Symbol> Symbols(std::string_view s) {
+    std::vector<Symbol> out;
     for (size_t i = 0; i < s.size();) {
         eng::utf8::Decoded d = eng::utf8::DecodeAt(s, i);
         out.push_back({i, i + d.length, (d.valid && d.cp > 0xFFFF) ? 2u : 1u, d.valid});
@@ -43,7 +43,7 @@ std::vector<Piece> Pieces(std::string_view s) {
     return out;
 }
 
-void AppendPiece(std::string& out, std::string_view s, const Piece& p) {
+void AppendSymbol(std::string& out, std::string_view s, const Symbol& p) {
     if (p.valid)
         out.append(s.substr(p.begin, p.end - p.begin));
     else
@@ -75,26 +75,26 @@ std::string ReplaceVariables(std::string_view text, const VariableLookup& variab
 }
 
 std::string CutToBubble(std::string_view text) {
-    std::vector<Piece> pieces = Pieces(text);
+    std::vector<Symbol> symbols = Symbols(text);
     size_t total = 0;
-    for (const Piece& p : pieces) total += p.units;
+    for (const Symbol& p : symbols) total += p.units;
 
-    // How many pieces fit into `units` code units without splitting one.
+    // How many symbols fit into `units` code units without splitting one.
     auto fitting = [&](size_t units) {
         size_t used = 0, n = 0;
-        while (n < pieces.size() && used + pieces[n].units <= units) used += pieces[n++].units;
+        while (n < symbols.size() && used + symbols[n].units <= units) used += symbols[n++].units;
         return n;
     };
-    size_t keep = total > kMaxUnits ? fitting(kMaxUnits) : pieces.size();
+    size_t keep = total > kMaxUnits ? fitting(kMaxUnits) : symbols.size();
     size_t keptUnits = 0;
-    for (size_t i = 0; i < keep; ++i) keptUnits += pieces[i].units;
+    for (size_t i = 0; i < keep; ++i) keptUnits += symbols[i].units;
     size_t breakAt = keptUnits > kLineUnits ? fitting(kLineUnits) : keep;
 
     std::string out;
     out.reserve(text.size() + 1);
     for (size_t i = 0; i < keep; ++i) {
         if (i == breakAt) out += '\n';
-        AppendPiece(out, text, pieces[i]);
+        AppendSymbol(out, text, symbols[i]);
     }
     return out;
 }
