@@ -17,6 +17,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/image.h"
+#include "engine/texture.h"
 #include "runtime/actors/CameraBehaviour.h"
 #include "runtime/actors/PlayerController.h"
 #include "runtime/interpreter/EventManager.h"
@@ -33,6 +34,7 @@
 #include "ui/controller.h"
 #include "ui/factory.h"
 #include "ui/list.h"
+#include "ui/loader.h"
 #include "ui/package.h"
 #include "ui/progressbar.h"
 #include "ui/text.h"
@@ -388,6 +390,46 @@ TEST_F(RunScreenTest, InLandscapeTheWindowsTakeTheirOwnHeightsAndTheMapNoRoomBel
     const int x0 = static_cast<int>(d->x()), y0 = static_cast<int>(d->y());
     EXPECT_GT(WhiteInk(x0 + 28, y0 + 20, x0 + 644, y0 + 60), 300);
     land->FireClick();
+}
+
+TEST_F(RunScreenTest, PicturesLieOverThePanesAndMoveByTweens) {
+    eng::Image red(40, 20, eng::Color{1, 0, 0, 1});
+    auto tex = eng::Texture::FromImage(red, "picture");
+    ASSERT_TRUE(tex);
+    RunUI::UI_RunPanel* v = View();
+    screen->ShowDialog(1, true, "图片盖在对话上");
+    screen->ShowImage(3, tex, 100, 200, 200, 50, {0.5f, 0.5f}, 0);
+    ASSERT_GT(v->numChildren(), 0);
+    ui::Object* top = v->children().back();
+    auto* pic = dynamic_cast<ui::Loader*>(top);
+    ASSERT_TRUE(pic);
+    EXPECT_FLOAT_EQ(pic->x(), 100);
+    EXPECT_FLOAT_EQ(pic->y(), 200);
+    EXPECT_FLOAT_EQ(pic->scaleX(), 2);
+    EXPECT_FLOAT_EQ(pic->scaleY(), 0.5f);
+    // A second picture goes on top; showing the first again brings it back up.
+    screen->ShowImage(4, tex, 0, 0, 100, 100, {0, 0}, 0);
+    EXPECT_NE(v->children().back(), pic);
+    screen->ShowImage(3, tex, 120, 220, 100, 100, {0.5f, 0.5f}, 0);
+    EXPECT_EQ(v->children().back(), pic);
+
+    // A move, scale and turn over one second (32 frames of 1/32 s).
+    screen->AniImage(3, 320, 420, 300, 300, 1.f, {0.5f, 0.5f}, 90);
+    Step(16);
+    EXPECT_NEAR(pic->x(), 220, 8);
+    EXPECT_NEAR(pic->rotation(), 45, 4);
+    Step(20);
+    EXPECT_FLOAT_EQ(pic->x(), 320);
+    EXPECT_FLOAT_EQ(pic->y(), 420);
+    EXPECT_FLOAT_EQ(pic->scaleX(), 3);
+    EXPECT_FLOAT_EQ(pic->rotation(), 90);
+    // Unknown numbers do nothing; hiding takes the picture off the panel.
+    screen->AniImage(9, 0, 0, 100, 100, 1.f, {0, 0}, 0);
+    screen->HideImage(9);
+    screen->HideImage(3);
+    EXPECT_EQ(pic->parent(), nullptr);
+    screen->FireClick();
+    EXPECT_EQ(Pane(), 0);
 }
 
 // Registered, but neither an editor nor a game screen.
