@@ -6,6 +6,7 @@
 #include "map_editor/screens/MapEditorScreens.h"
 #include "map_editor/screens/MapListScreens.h"
 #include "projects/screens/ProjectScreens.h"
+#include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
 
 namespace app {
@@ -17,5 +18,6 @@ void RegisterFirstScreens() {
     RegisterEventScreens();
     RegisterPickerScreens();
     RegisterGameScreens();
+    RegisterGameRunScreen();
 }
 }  // namespace app

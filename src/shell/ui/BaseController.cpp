@@ -42,6 +42,22 @@ BaseController* BaseController::CreateK(const std::string& typeName, std::any d,
 BaseController* BaseController::PushScreen(const std::string& typeName, std::any d, Callback callback) {
     StateManager* m = statemanager();
     if (!m) return nullptr;
+    // A screen of another base (the test play's title) is pushed as it is.
+    if (isForeignScreen) {
+        const State1_0::StateType* t = UState::FindType(typeName);
+        UState* made = t && t->isState ? UState::CreateType(*t, "") : nullptr;
+        if (auto* bc = dynamic_cast<BaseController*>(made)) {
+            bc->data = std::move(d);
+            bc->CallBack = std::move(callback);
+            m->Push(bc);
+            return bc;
+        }
+        if (made && isForeignScreen(*made)) {
+            m->Push(made);
+            return nullptr;
+        }
+        if (made && made->node()) made->node()->Destroy();
+    }
     BaseController* s = CreateK(typeName, std::move(d), std::move(callback));
     if (s) m->Push(s);
     return s;

@@ -63,6 +63,10 @@ public:
     // screen. Each goes through CreateK above, so a missing screen shows the
     // toast; the made screen, or nullptr.
     static BaseController* PushScreen(const std::string& typeName, std::any data = {}, Callback callback = {});
+    // Screens of another screen base (the game's, for the editor's test play)
+    // that PushScreen may open too: the base that owns them says which states
+    // are its screens. They are pushed without data; PushScreen answers nullptr.
+    static inline std::function<bool(const State1_0::UState&)> isForeignScreen;
     static BaseController* ReplaceScreen(const std::string& typeName, std::any data = {}, Callback callback = {});
     BaseController* AddChildScreen(const std::string& typeName, std::any data = {}, Callback callback = {});
 

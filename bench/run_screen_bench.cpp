@@ -1,0 +1,213 @@
+// The map screen of a running game as a player sees it, on the software
+// renderer at 720x1280, each frame read back (the headless stand-in for
+// presenting it): the template project's village (20x15, three events, one
+// of them walking at random), the HUD and the touch controls, the game loop's
+// step and the camera's follow, with the hero walking to and fro;
+// - with no pane open;
+// - with a text window open (the loop held, the pane drawn);
+// - with three choices open.
+// Beside every figure stands B, measured in the same run: one unblended,
+// unscaled copy of a 720x1280 texture over the whole target, the floor of any
+// frame. "xB" is the median frame over B; both are thread CPU times.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/config.h"
+#include "data/core/data_manager.h"
+#include "data/store/single_data.h"
+#include "engine/backend.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/paths.h"
+#include "runtime/actors/PlayerController.h"
+#include "runtime/screens/GameInputUICtrl.h"
+#include "runtime/screens/GameRunInfo.h"
+#include "runtime/screens/GameRunUICtrl.h"
+#include "shell/states/StateManager.h"
+#include "shell/textures/TextureLoader.h"
+#include "shell/ui/Cameras.h"
+#include "shell/ui/UIRoot.h"
+#include "ui/factory.h"
+#include "ui/package.h"
+#include "ui/stage.h"
+#include "ui_bindings/game/RunUIBinder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+eng::Backend* Backend() { return eng::Engine::Get().backend(); }
+
+Uint32 TargetFormat() {
+    Uint32 fmt = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Texture* t = Backend()->frameTarget()) SDL_QueryTexture(t, &fmt, nullptr, nullptr, nullptr);
+    return fmt;
+}
+
+void ReadBack(std::vector<uint8_t>& buf) {
+    eng::Backend* b = Backend();
+    SDL_Renderer* r = b->renderer();
+    buf.resize(static_cast<size_t>(b->width()) * b->height() * 4);
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, b->frameTarget());
+    SDL_RenderReadPixels(r, nullptr, TargetFormat(), buf.data(), b->width() * 4);
+    SDL_SetRenderTarget(r, prev);
+    benchmark::DoNotOptimize(buf.data());
+}
+
+double MeasureB() {
+    eng::Backend* b = Backend();
+    SDL_Renderer* r = b->renderer();
+    const int w = b->width(), h = b->height();
+    SDL_Texture* tex = SDL_CreateTexture(r, TargetFormat(), SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_Texture* prev = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, b->frameTarget());
+    std::vector<double> t;
+    for (int i = 0; i < 60; ++i) {
+        double t0 = CpuMs();
+        SDL_RenderCopy(r, tex, nullptr, nullptr);
+        SDL_RenderFlush(r);
+        t.push_back(CpuMs() - t0);
+    }
+    SDL_SetRenderTarget(r, prev);
+    SDL_DestroyTexture(tex);
+    return Median(t);
+}
+
+// The template project copied into a temporary folder, loaded as the
+// editor's test play loads it, and a new game started on its start map.
+GameRunUICtrl* StartGame() {
+    eng::Engine::Reset();
+    eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
+    ui::Stage::Get();
+    eng::Node* cn = eng::Node::Create("Main Camera");
+    auto* cam = cn->AddComponent<eng::Camera>();
+    cam->isMain = true;
+    Cameras::Inst();
+    Framework2017::UIRoot::Instance();
+    ui::ObjectFactory::SetLoaderClass<TextureLoader>();
+
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/quillora-bench-XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        if (!d) std::abort();
+        std::string project = std::string(d) + "/project";
+        fs::copy(fs::path(QUILLORA_RESOURCES_DIR) / ".." / "assets" / "NewProject", project,
+                 fs::copy_options::recursive);
+        return project;
+    }();
+    Config::isGame = false;
+    Config::isDebug = false;
+    Config::ProjectPath = dir;
+    SingleData::ResetForTest();
+    DataManager::Inst().ResetForTest();
+    if (!SingleData::Load().ok) std::abort();
+    if (!ui::Packages::Add("UI/RunUI")) std::abort();
+    RunUI::RunUIBinder::BindAll();
+    auto* screen = GameBaseUICtrl::CreateK<GameRunUICtrl>(std::any(GameRunInfo{}));
+    State1_0::StateManager::Instance()->Push(screen);
+    for (int i = 0; i < 3; ++i) eng::Engine::Get().Step(1.f / 30);
+    if (!GameRunUICtrl::eventmanager || !GameRunUICtrl::player) std::abort();
+    return screen;
+}
+
+void Finish() {
+    GameInputUICtrl::Dispose();
+    eng::Engine::Reset();
+    SingleData::ResetForTest();
+    DataManager::Inst().ResetForTest();
+}
+
+// Frames with the hero walking three cells right, then three back.
+template <class F>
+void Frames(benchmark::State& state, F beforeFrame) {
+    eng::Engine& e = eng::Engine::Get();
+    std::vector<uint8_t> buf;
+    int frame = 0;
+    auto walk = [&frame] {
+        // Only taken while the hero is idle: a step left or right.
+        if (PlayerController* p = GameRunUICtrl::player.get()) p->StayMove(frame / 60 % 2 ? 1 : 2);
+        ++frame;
+    };
+    for (int i = 0; i < 3; ++i) {
+        walk();
+        beforeFrame();
+        e.Step(1.f / 30);
+        ReadBack(buf);
+    }
+    const double B = MeasureB();
+    std::vector<double> times;
+    for (auto _ : state) {
+        double t0 = CpuMs();
+        walk();
+        beforeFrame();
+        e.Step(1.f / 30);
+        ReadBack(buf);
+        times.push_back(CpuMs() - t0);
+    }
+    double med = Median(times);
+    state.counters["B_ms"] = B;
+    state.counters["frame_ms"] = med;
+    state.counters["xB"] = B > 0 ? med / B : 0;
+}
+
+void BM_MapScreen(benchmark::State& state) {
+    StartGame();
+    Frames(state, [] {});
+    Finish();
+}
+
+void BM_MapScreenWindowOpen(benchmark::State& state) {
+    GameRunUICtrl* s = StartGame();
+    s->ShowDialog(2, true, "村长：勇者啊，北方的森林里出现了魔物，请你去看看吧。");
+    Frames(state, [] {});
+    Finish();
+}
+
+void BM_MapScreenChoicesOpen(benchmark::State& state) {
+    GameRunUICtrl* s = StartGame();
+    s->ShowOption({"去森林", "回村子", "再想想"});
+    Frames(state, [] {});
+    Finish();
+}
+
+BENCHMARK(BM_MapScreen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MapScreenWindowOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MapScreenChoicesOpen)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::Paths::UseDefaults();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
