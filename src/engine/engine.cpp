@@ -145,20 +145,39 @@ void Engine::RemoveHook(HookId id) {
                  hooks_.end());
 }
 
+namespace {
+// Counts one nesting level of a frame walk for as long as it lives.
+struct DepthGuard {
+    explicit DepthGuard(size_t& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    size_t& depth;
+};
+}  // namespace
+
 void Engine::RunHooks(Phase phase) {
     // Snapshot: hooks may add or remove hooks; removed ones are skipped.
-    std::vector<std::pair<HookId, std::shared_ptr<std::function<void()>>>> snap;
+    if (hookSnaps_.size() <= hookDepth_) hookSnaps_.push_back(std::make_unique<HookSnap>());
+    HookSnap& snap = *hookSnaps_[hookDepth_];
+    DepthGuard depth(hookDepth_);
+    snap.clear();
     for (auto& h : hooks_)
         if (h.phase == phase) snap.emplace_back(h.id, h.fn);
     for (auto& [id, fn] : snap) {
         bool still = std::any_of(hooks_.begin(), hooks_.end(), [id = id](const Hook& h) { return h.id == id; });
         if (still) SafeCall("frame hook", *fn);
     }
+    snap.clear();  // a removed hook's function goes now, not at the next frame
 }
 
 // which: 0 = Start then Update, 1 = LateUpdate.
 void Engine::RunComponents(int which) {
-    std::vector<Handle<Component>> snap = components_;
+    if (componentSnaps_.size() <= componentDepth_)
+        componentSnaps_.push_back(std::make_unique<std::vector<Handle<Component>>>());
+    std::vector<Handle<Component>>& snap = *componentSnaps_[componentDepth_];
+    DepthGuard depth(componentDepth_);
+    snap.assign(components_.begin(), components_.end());
     if (which == 0) {
         for (auto& h : snap) {
             Component* c = h.get();
@@ -178,6 +197,7 @@ void Engine::RunComponents(int which) {
             SafeCall("LateUpdate", [c] { c->LateUpdate(); });
         }
     }
+    snap.clear();
 }
 
 void Engine::FreeDead() {

@@ -132,6 +132,14 @@ private:
     std::vector<std::unique_ptr<Node>> deadNodes_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Hook> hooks_;
+    // The snapshots a frame walks (hooks may add or remove hooks, components
+    // may make or destroy components), one per nesting level in case a hook
+    // steps the engine itself. Kept between frames, so that a steady frame
+    // allocates nothing for them.
+    using HookSnap = std::vector<std::pair<HookId, std::shared_ptr<std::function<void()>>>>;
+    std::vector<std::unique_ptr<HookSnap>> hookSnaps_;
+    std::vector<std::unique_ptr<std::vector<Handle<Component>>>> componentSnaps_;
+    size_t hookDepth_ = 0, componentDepth_ = 0;
     CoverTest coverTest_;
     HookId nextHook_ = 1;
     uint64_t nextOrder_ = 1;

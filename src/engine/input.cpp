@@ -110,7 +110,8 @@ void Input::BeginFrame() {
 
     // A key released in the same frame it went down still counts as down
     // this frame; its release is applied on the next one.
-    std::deque<Raw> later;
+    std::deque<Raw>& later = later_;
+    later.clear();
     while (!queue_.empty()) {
         Raw r = std::move(queue_.front());
         queue_.pop_front();
@@ -188,7 +189,7 @@ void Input::BeginFrame() {
             case Raw::MouseMoveEv: MoveMouse(r.x, r.y); break;
         }
     }
-    queue_ = std::move(later);
+    queue_.swap(later);
 }
 
 void Input::Clear() {

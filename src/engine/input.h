@@ -98,6 +98,7 @@ private:
         TextEvent text;
     };
     std::deque<Raw> queue_;
+    std::deque<Raw> later_;  // what waits for the next frame; kept to allocate once
     std::vector<Touch> touches_;
     std::set<int> down_, up_, held_;
     std::vector<TextEvent> text_;
