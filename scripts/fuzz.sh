@@ -9,6 +9,10 @@
 #   bash scripts/fuzz.sh [SECONDS]
 #   FUZZ_JOBS=4 bash scripts/fuzz.sh 15     # at most 4 targets at once
 #   bash scripts/fuzz.sh --build-only       # build the targets, run nothing
+#   FUZZ_BUILD=build-test bash scripts/fuzz.sh 15
+#                                           # run the targets another build made
+#                                           # (-DQUILLORA_FUZZ=ON with the same
+#                                           # instrumentation; scripts/test.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +26,10 @@ JOBS="${FUZZ_JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}"
 
 bash scripts/setup.sh
 
+if [ -n "${FUZZ_BUILD:-}" ]; then
+  BUILD="$FUZZ_BUILD"
+  [ -x "$BUILD/fuzz/fuzz_map" ] || { echo "$BUILD has no fuzz targets (configure it with -DQUILLORA_FUZZ=ON)" >&2; exit 2; }
+else
 BUILD=build-fuzz
 FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -30,6 +38,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_SANITIZE=OFF -DQUILLORA_FUZZ=ON \
   -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON >/dev/null
 cmake --build "$BUILD" --target fuzz_all -j"$JOBS"
+fi
 if [ "$BUILD_ONLY" -eq 1 ]; then
   exit 0
 fi

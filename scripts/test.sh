@@ -10,9 +10,9 @@
 # cost GCC about twice the compile time of the same build without them, Clang
 # far less), lld for every link, line tables only in the sanitizer build,
 # precompiled headers in the Clang builds, the benchmarks built once, in the
-# GCC build (optimised, as they are meant to run), and builds and fuzzing
-# overlapped with the test runs, which leave most cores idle. See
-# cmake/BuildSpeed.cmake.
+# GCC build (optimised, as they are meant to run), the fuzz targets in the
+# sanitizer build, and the GCC build and fuzzing overlapped with the test
+# runs, which leave most cores idle. See cmake/BuildSpeed.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,11 +22,14 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The fuzz targets come out of the same build: their libraries need the same
+# sanitizers, and the fuzzer's coverage hooks cost the tests little.
 BUILD=build-test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
   -DQUILLORA_SANITIZE=ON -DQUILLORA_ASSERTS=ON -DQUILLORA_WERROR=ON \
-  -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF \
+  -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF -DQUILLORA_FUZZ=ON \
   -DQUILLORA_PCH=ON -DQUILLORA_LINKER=lld -DQUILLORA_LINE_TABLES=ON -DQUILLORA_SANITIZE_O1=ON
 cmake --build "$BUILD" -j"$(nproc)"
 
@@ -38,13 +41,12 @@ cmake -S . -B "$OPT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQUILLORA_LINKER=lld
 
 # The sanitizer tests leave cores idle (start-up of many small processes,
-# waits, the last long tests), so the GCC and fuzz builds run meanwhile at
-# the lowest priority: the tests keep every core they ask for and the builds
-# get only what is left. Their output is shown once the tests are done.
+# waits, the last long tests), so the GCC build runs meanwhile at the lowest
+# priority: the tests keep every core they ask for and the build gets only
+# what is left. Its output is shown once the tests are done.
 mkdir -p "$OPT_BUILD"
 BG_LOG="$OPT_BUILD/background-builds.log"
-( nice -n 19 cmake --build "$OPT_BUILD" -j"$(nproc)" &&
-  nice -n 19 bash scripts/fuzz.sh --build-only ) >"$BG_LOG" 2>&1 &
+nice -n 19 cmake --build "$OPT_BUILD" -j"$(nproc)" >"$BG_LOG" 2>&1 &
 bg=$!
 tests_ok=0
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
@@ -52,12 +54,12 @@ builds_ok=0
 wait "$bg" || builds_ok=$?
 cat "$BG_LOG"
 [ "$tests_ok" -eq 0 ] || { echo "sanitizer build: tests failed" >&2; exit "$tests_ok"; }
-[ "$builds_ok" -eq 0 ] || { echo "GCC or fuzz build failed (see above)" >&2; exit "$builds_ok"; }
+[ "$builds_ok" -eq 0 ] || { echo "GCC build failed (see above)" >&2; exit "$builds_ok"; }
 
-# The GCC tests use little CPU too, so the fuzz targets (built above) run
-# beside them, each still for its 15 s.
+# The GCC tests use little CPU too, so the fuzz targets (built with the
+# sanitizer tree) run beside them, each still for its 15 s.
 FUZZ_LOG="$OPT_BUILD/fuzz-run.log"
-bash scripts/fuzz.sh 15 >"$FUZZ_LOG" 2>&1 &
+FUZZ_BUILD="$BUILD" bash scripts/fuzz.sh 15 >"$FUZZ_LOG" 2>&1 &
 fuzz=$!
 tests_ok=0
 ctest --test-dir "$OPT_BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
