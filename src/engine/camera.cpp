@@ -35,17 +35,22 @@ void Camera::OnDestroy() {
 }
 
 std::vector<Camera*> Camera::AllActive() {
-    auto& v = Registry();
-    v.erase(std::remove_if(v.begin(), v.end(), [](const Handle<Camera>& h) { return !h; }), v.end());
     std::vector<Camera*> out;
-    for (auto& h : v)
-        if (h->IsActiveAndEnabled()) out.push_back(h.get());
+    AllActive(out);
     return out;
 }
 
+void Camera::AllActive(std::vector<Camera*>& out) {
+    auto& v = Registry();
+    v.erase(std::remove_if(v.begin(), v.end(), [](const Handle<Camera>& h) { return !h; }), v.end());
+    out.clear();
+    for (auto& h : v)
+        if (h->IsActiveAndEnabled()) out.push_back(h.get());
+}
+
 Camera* Camera::Main() {
-    for (Camera* c : AllActive())
-        if (c->isMain) return c;
+    for (auto& h : Registry())
+        if (h && h->isMain && h->IsActiveAndEnabled()) return h.get();
     return nullptr;
 }
 

@@ -49,6 +49,8 @@ public:
     // The first active, enabled camera marked main; else none.
     static Camera* Main();
     static std::vector<Camera*> AllActive();
+    // The same into `out` (cleared first), which keeps its storage.
+    static void AllActive(std::vector<Camera*>& out);
 
     Vec3 position() const;
     // Size of the target in pixels.

@@ -157,13 +157,23 @@ bool Graphics::Blit(Texture& src, RenderTexture& dst, const Material* material) 
 }
 
 void Graphics::DrawWorld() {
-    std::vector<Camera*> cams = Camera::AllActive();
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+    // The list of a frame's cameras is kept for the next frame (a nested
+    // draw, if any, makes its own).
+    static std::vector<Camera*> kept;
+    std::vector<Camera*> cams;
+    cams.swap(kept);
+    Camera::AllActive(cams);
+    auto before = [](const Camera* a, const Camera* b) {
         bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
         if (ta != tb) return ta;  // render textures first, so the frame can show them
         return a->depth < b->depth;
-    });
+    };
+    // A stable insertion sort: a handful of cameras, and no buffer to allocate.
+    for (size_t i = 1; i < cams.size(); ++i)
+        for (size_t j = i; j > 0 && before(cams[j], cams[j - 1]); --j) std::swap(cams[j], cams[j - 1]);
     for (Camera* c : cams) SafeCall("camera", [c] { c->Render(); });
+    cams.clear();
+    kept.swap(cams);
 }
 
 namespace {

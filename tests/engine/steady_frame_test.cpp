@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/node.h"
@@ -51,12 +52,15 @@ struct Counter : eng::Component {
 
 class SteadyFrameTest : public qtest::EngineTest {};
 
-TEST_F(SteadyFrameTest, AFrameWithHooksComponentsAndInputAllocatesNothing) {
+TEST_F(SteadyFrameTest, AFrameWithHooksComponentsCamerasAndInputAllocatesNothing) {
     UseHeadless(64, 64);
     eng::Engine& e = eng::Engine::Get();
     int calls = 0;
     for (eng::Phase p : {eng::Phase::Input, eng::Phase::UiDispatch, eng::Phase::Late, eng::Phase::Draw})
         e.AddHook(p, [&calls] { ++calls; });
+    // Two cameras, so that the draw sorts them every frame.
+    eng::Node::Create("front")->AddComponent<eng::Camera>()->depth = 1;
+    eng::Node::Create("back")->AddComponent<eng::Camera>()->depth = 0;
     Counter* a = eng::Node::Create("a")->AddComponent<Counter>();
     eng::Node::Create("b")->AddComponent<Counter>();
     // A key pressed and released once; the frames after it must not allocate.
