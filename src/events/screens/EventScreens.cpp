@@ -84,22 +84,22 @@ void OpenNextCell(const std::shared_ptr<ScriptedOpening>& run) {
 void OpenFromEnvironment() {
     const char* env = std::getenv("QUILLORA_OPEN_EVENT_EDITOR");
     if (!env || !*env) return;
-    std::string spec = env;
-    size_t a = spec.find(':');
-    size_t b = a == std::string::npos ? std::string::npos : spec.find(':', a + 1);
+    std::string request = env;
+    size_t a = request.find(':');
+    size_t b = a == std::string::npos ? std::string::npos : request.find(':', a + 1);
     if (b == std::string::npos) {
         eng::Log::Error("QUILLORA_OPEN_EVENT_EDITOR: expected PROJECT:MAPFILE:CELLS");
         return;
     }
-    std::string project = spec.substr(0, a);
-    std::string map = spec.substr(a + 1, b - a - 1);
+    std::string project = request.substr(0, a);
+    std::string map = request.substr(a + 1, b - a - 1);
     // Kept alive by the hook and then by the editor's callback.
     static std::shared_ptr<ScriptedOpening> run;
     run = std::make_shared<ScriptedOpening>();
-    for (size_t at = b + 1; at <= spec.size();) {
-        size_t comma = spec.find(',', at);
-        if (comma == std::string::npos) comma = spec.size();
-        run->cells.push_back(std::atoi(spec.c_str() + at));
+    for (size_t at = b + 1; at <= request.size();) {
+        size_t comma = request.find(',', at);
+        if (comma == std::string::npos) comma = request.size();
+        run->cells.push_back(std::atoi(request.c_str() + at));
         at = comma + 1;
     }
     auto hook = std::make_shared<eng::HookId>(0);
