@@ -39,66 +39,11 @@
 #include "ui_bindings/editor/UI_ProjectList.h"
 #include "ui_bindings/game/RunUIBinder.h"
 
+#include "frame_measure.h"
+
 namespace {
 
-// Thread CPU time: on a machine busy with other work the wall clock mostly
-// measures waiting; the software renderer draws on this thread.
-double CpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-eng::Backend* Backend() { return eng::Engine::Get().backend(); }
-
-Uint32 TargetFormat() {
-    Uint32 fmt = SDL_PIXELFORMAT_ARGB8888;
-    if (SDL_Texture* t = Backend()->frameTarget()) SDL_QueryTexture(t, &fmt, nullptr, nullptr, nullptr);
-    return fmt;
-}
-
-// Reads the frame into a kept buffer, without conversion.
-void ReadBack(std::vector<uint8_t>& buf) {
-    eng::Backend* b = Backend();
-    SDL_Renderer* r = b->renderer();
-    buf.resize(static_cast<size_t>(b->width()) * b->height() * 4);
-    SDL_Texture* prev = SDL_GetRenderTarget(r);
-    SDL_SetRenderTarget(r, b->frameTarget());
-    SDL_RenderReadPixels(r, nullptr, TargetFormat(), buf.data(), b->width() * 4);
-    SDL_SetRenderTarget(r, prev);
-    benchmark::DoNotOptimize(buf.data());
-}
-
-// B on the current backend: the median of many full-target copies.
-double MeasureB() {
-    eng::Backend* b = Backend();
-    SDL_Renderer* r = b->renderer();
-    const int w = b->width(), h = b->height();
-    SDL_Texture* tex = SDL_CreateTexture(r, TargetFormat(), SDL_TEXTUREACCESS_STATIC, w, h);
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-    SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    SDL_Texture* prev = SDL_GetRenderTarget(r);
-    SDL_SetRenderTarget(r, b->frameTarget());
-    std::vector<double> t;
-    for (int i = 0; i < 60; ++i) {
-        double t0 = CpuMs();
-        SDL_RenderCopy(r, tex, nullptr, nullptr);
-        SDL_RenderFlush(r);
-        t.push_back(CpuMs() - t0);
-    }
-    SDL_SetRenderTarget(r, prev);
-    SDL_DestroyTexture(tex);
-    return Median(t);
-}
+using namespace qbench;
 
 void StartEngine() {
     eng::Engine::Reset();
