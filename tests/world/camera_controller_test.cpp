@@ -255,6 +255,24 @@ TEST_F(CameraControllerTest, TapsAndLongPressesReportScreenPoints) {
     EXPECT_NEAR(w.y, -4.5f, 1e-4);
 }
 
+// A screen closed by its own button (the back or confirm of an editor over
+// the map) leaves the finger over the map: lifting it there is no map tap.
+TEST_F(CameraControllerTest, AReleaseOfATouchThatBeganOnTheUIIsNoTap) {
+    ListenTaps();
+    ui::Graph* panel = ui::New<ui::Graph>();
+    panel->SetSize(720, 200);
+    ui::Root::Get()->AddChild(panel);
+    Press({48, 49});
+    panel->RemoveFromParent();  // the button's screen goes
+    panel->Dispose();
+    Lift({48, 49});
+    Hold(2);
+    EXPECT_EQ(events, "");
+    // The next touch that begins on the map is a tap again.
+    qtest::Tap(48, 49);
+    EXPECT_EQ(events, "T");
+}
+
 TEST_F(CameraControllerTest, TheWheelZoomsAroundThePointer) {
     ctl->SetPosLimit({-100, -100, 0}, {100, 100, 0});
     const Vec2 stage{540, 320};

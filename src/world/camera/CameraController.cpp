@@ -122,7 +122,10 @@ void CameraController::Update() {
         middleDragging_ = false;
         if (fingers == 1 && presstimer < 0 && p.released) {
             presstimer = 0;
+            pressSeen_ = false;
             if (!ismove) Fire(clickAction, p.pos, "CameraController tap");
+        } else if (p.pressed) {
+            pressSeen_ = false;  // this touch belongs to the UI
         }
         return;
     }
@@ -134,6 +137,7 @@ void CameraController::Update() {
 void CameraController::DragAndPress(const Pointer& p) {
     if (p.pressed) {
         ismove = false;
+        pressSeen_ = true;
         presstimer = Now() + kLongPressSeconds;
         lastpos = newpos = p.pos;
         dragTouch_ = p.id;
@@ -159,7 +163,9 @@ void CameraController::DragAndPress(const Pointer& p) {
         }
     } else if (p.released) {
         presstimer = 0;
-        if (!ismove) Fire(clickAction, p.pos, "CameraController tap");
+        const bool seen = pressSeen_;
+        pressSeen_ = false;
+        if (!ismove && seen) Fire(clickAction, p.pos, "CameraController tap");
     }
 }
 

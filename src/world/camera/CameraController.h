@@ -94,6 +94,10 @@ private:
 
     eng::Handle<eng::Camera> camera_;
     int dragTouch_ = -1;  // the finger that lastpos and newpos follow
+    // The current touch began off the UI, so its release may be a map tap. A
+    // touch that began on a screen which then closed (its back or confirm
+    // button) is not a tap on the map that shows through where it was.
+    bool pressSeen_ = false;
     bool middleDragging_ = false;
     eng::Vec2 middleLast_;
 };
