@@ -1,5 +1,7 @@
 // The event page editor in the real program, driven by a script on a project
-// made from the new-project template: a command copied from one event is
+// made from the new-project template and reached as a user does, from the
+// project list through the map editor's event layer: a command copied from
+// one event is
 // pasted twice through the picker into a new event, both rows are selected
 // by a drag on the drag strip, cut, and pasted again at the add row; the
 // confirmed event is in the map file with exactly that command list.
@@ -35,10 +37,10 @@ public:
         project = tmp.path() + "/sdcard/Quillora/游戏";
         fs::create_directories(project);
         fs::copy(std::string(QUILLORA_SOURCE_ROOT) + "/assets/NewProject", project, fs::copy_options::recursive);
-        // The villager on cell 171, then a free cell of the same map.
-        setenv("QUILLORA_OPEN_EVENT_EDITOR", "游戏:map0.json:171,100", 1);
+        ASSERT_TRUE(eng::files::WriteFileAtomic(
+            tmp.path() + "/projectlist",
+            "{\"list\":[{\"Name\":\"游戏\",\"Path\":\"" + project + "\",\"Create\":\"1766750400\",\"Timer\":0}]}"));
     }
-    void TearDown() override { unsetenv("QUILLORA_OPEN_EVENT_EDITOR"); }
     int Run(const std::string& script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, script, &err); }
     std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
     nlohmann::ordered_json Map() const {
@@ -62,49 +64,56 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
     ASSERT_NE(villager, nullptr);
     const std::string said = (*villager)["PageList"][0]["CommandList"][0]["content"];
 
+    // The map editor on the village map: the palette locked away, the event
+    // layer, the camera panned by the middle button so that the villager's
+    // cell (11, 8) shows at (500, 498); cells are 1280 / 18 pixels apart.
     const std::string script =
-        "30 screenshot @/villager.png\n"
-        "32 tap 360 758\n"      // the villager's text row: the row menu
-        "50 tap 260 576\n"      // 复制
-        "60 tap 48 49\n"        // back: nothing changes, the next cell opens
-        "90 screenshot @/new.png\n"
-        "92 tap 592 49\n"       // the pages pane
-        "112 tap 84 728\n"      // 新增
-        "130 screenshot @/pages.png\n"
-        "132 tap 360 300\n"     // the mask closes the pane
-        "150 tap 360 758\n"     // the add row: the picker
-        "170 screenshot @/picker.png\n"
-        "172 tap 360 1116\n"    // 粘贴
-        "190 tap 360 846\n"     // the add row, now second
-        "210 tap 360 1116\n"
-        "230 screenshot @/two.png\n"
-        "232 tap 384 666\n"     // range mode
-        "250 drag 640 758 640 846 10\n"  // on the drag strip, from the first row to the second
-        "280 screenshot @/range.png\n"
-        "282 tap 260 816\n"     // 剪切
-        "300 screenshot @/cut.png\n"
+        "12 tap 360 142\n"     // the project
+        "40 tap 300 142\n"     // its first map
+        "70 drag 600 622 600 762 6\n"
+        "90 tap 472 1232\n"    // the event layer
+        "110 drag 600 1000 71 419 20 middle\n"
+        "140 tap 500 498\n"    // the villager
+        "170 screenshot @/villager.png\n"
+        "172 tap 360 758\n"    // the villager's text row: the row menu
+        "190 tap 260 576\n"    // 复制
+        "200 tap 48 49\n"      // back: nothing changes
+        "212 screenshot @/map.png\n"
+        "215 tap 571 498\n"    // the free cell (12, 8): a new event
+        "230 screenshot @/new.png\n"
+        "232 tap 592 49\n"     // the pages pane
+        "252 tap 84 728\n"     // 新增
+        "270 screenshot @/pages.png\n"
+        "272 tap 360 300\n"    // the mask closes the pane
+        "290 tap 360 758\n"    // the add row: the picker
+        "310 screenshot @/picker.png\n"
+        "312 tap 360 1116\n"   // 粘贴
+        "330 tap 360 846\n"    // the add row, now second
+        "350 tap 360 1116\n"
+        "370 screenshot @/two.png\n"
+        "372 tap 384 666\n"    // range mode
+        "390 drag 640 758 640 846 10\n"  // on the drag strip, from the first row to the second
+        "420 screenshot @/range.png\n"
+        "422 tap 260 816\n"    // 剪切
+        "440 screenshot @/cut.png\n"
         // The drag ended on another row than it began: the first tap on a
         // row after it is swallowed, the second opens the picker.
-        "302 tap 360 758\n"
-        "310 screenshot @/swallowed.png\n"
-        "312 tap 360 758\n"     // the add row below the cut rows' place
-        "330 tap 360 1116\n"
-        "350 screenshot @/pasted.png\n"
-        "352 tap 672 49\n"      // confirm
-        "380 screenshot @/closed.png\n"
-        "380 quit\n";
+        "442 tap 360 758\n"
+        "450 screenshot @/swallowed.png\n"
+        "452 tap 360 758\n"    // the add row below the cut rows' place
+        "470 tap 360 1116\n"
+        "490 screenshot @/pasted.png\n"
+        "492 tap 672 49\n"     // confirm
+        "520 screenshot @/closed.png\n"
+        "522 tap 668 1232\n"   // the map editor's done button: the map is saved
+        "550 quit\n";
     ASSERT_EQ(Run(script), 0) << err;
-    size_t none = err.find("event editor result: none");
-    size_t stored = err.find("event editor result: Ev004 2");
-    EXPECT_NE(none, std::string::npos) << err;
-    EXPECT_NE(stored, std::string::npos) << err;
-    EXPECT_LT(none, stored);
 
     // The map file: the new event with its two pages, the copied text twice
     // on the first, and the villager as it was.
     const nlohmann::ordered_json after = Map();
     ASSERT_FALSE(after.is_discarded());
-    const nlohmann::ordered_json* ev = EventAt(after, 100);
+    const nlohmann::ordered_json* ev = EventAt(after, 8 * 20 + 12);
     ASSERT_NE(ev, nullptr);
     EXPECT_EQ((*ev)["Id"], 4);
     EXPECT_EQ((*ev)["Name"], "Ev004");
@@ -123,10 +132,10 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
     EXPECT_EQ(*EventAt(after, 171), *villager);
     EXPECT_EQ(after["MapEventList"].size(), before["MapEventList"].size() + 1);
 
-    auto villagerShot = Shot("villager.png"), fresh = Shot("new.png"), pages = Shot("pages.png"),
+    auto villagerShot = Shot("villager.png"), map = Shot("map.png"), fresh = Shot("new.png"), pages = Shot("pages.png"),
          picker = Shot("picker.png"), two = Shot("two.png"), range = Shot("range.png"), cut = Shot("cut.png"),
          pasted = Shot("pasted.png"), closed = Shot("closed.png"), swallowed = Shot("swallowed.png");
-    ASSERT_TRUE(villagerShot && fresh && pages && picker && two && range && cut && pasted && closed && swallowed);
+    ASSERT_TRUE(villagerShot && map && fresh && pages && picker && two && range && cut && pasted && closed && swallowed);
     auto commandRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(kBarX, kRowY[r]), 0xFF, 0x80, 0x00); };
     auto addRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(kBarX, kRowY[r]), 0xD0, 0xD5, 0xDD); };
     auto noRow = [](const eng::Image& img, int r) { return Near(img.GetPixel(700, kRowY[r]), 0xF4, 0xF5, 0xF7); };
@@ -159,9 +168,15 @@ TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
     EXPECT_TRUE(commandRow(*pasted, 0));
     EXPECT_TRUE(commandRow(*pasted, 1));
     EXPECT_TRUE(addRow(*pasted, 2));
-    // Confirmed: the editor is gone, the home screen shows again.
-    EXPECT_TRUE(Near(closed->GetPixel(300, 20), 0x2D, 0x31, 0x42));
+    // Confirmed: the editor is gone, the map editor's bar shows again, and
+    // the new event's icon stands on its cell.
+    EXPECT_TRUE(Near(closed->GetPixel(300, 1180), 0x2D, 0x31, 0x42));
     EXPECT_FALSE(commandRow(*closed, 0));
+    int changed = 0;
+    for (int y = 468; y < 528; ++y)
+        for (int x = 541; x < 601; ++x) changed += !Near(closed->GetPixel(x, y), map->GetPixel(x, y).R8(),
+                                                          map->GetPixel(x, y).G8(), map->GetPixel(x, y).B8(), 20);
+    EXPECT_GT(changed, 200);
 }
 
 }  // namespace
