@@ -1,10 +1,9 @@
 // The event page editor in the real program, driven by a script on a project
 // made from the new-project template and reached as a user does, from the
 // project list through the map editor's event layer: a command copied from
-// one event is
-// pasted twice through the picker into a new event, both rows are selected
-// by a drag on the drag strip, cut, and pasted again at the add row; the
-// confirmed event is in the map file with exactly that command list.
+// one event is pasted twice through the picker into a new event, both rows
+// are selected by a drag on the drag strip, cut, and pasted again at the add
+// row; the confirmed event is in the map file with exactly that command list.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
