@@ -68,26 +68,7 @@ void EditorScene() {
 // Runs frames (step, then read back) and reports the median against B.
 template <class F>
 void Frames(benchmark::State& state, F beforeFrame) {
-    eng::Engine& e = eng::Engine::Get();
-    std::vector<uint8_t> buf;
-    for (int i = 0; i < 3; ++i) {  // warm up: uploads, caches, text
-        beforeFrame();
-        e.Step(1.f / 30);
-        ReadBack(buf);
-    }
-    const double B = MeasureB();
-    std::vector<double> times;
-    for (auto _ : state) {
-        double t0 = CpuMs();
-        beforeFrame();
-        e.Step(1.f / 30);
-        ReadBack(buf);
-        times.push_back(CpuMs() - t0);
-    }
-    double med = Median(times);
-    state.counters["B_ms"] = B;
-    state.counters["frame_ms"] = med;
-    state.counters["xB"] = B > 0 ? med / B : 0;
+    MeasureFrames(state, beforeFrame);
     state.counters["objects"] = static_cast<double>(ui::Stage::Get().liveObjects());
     state.counters["uiCalls"] = ui::Stage::Get().drawCallsLastFrame();
 }

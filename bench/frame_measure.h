@@ -73,4 +73,31 @@ inline double MeasureB() {
     return Median(t);
 }
 
+// Frames of the engine, `beforeFrame` run before each, timed on this thread
+// together with the read-back of the frame, after three warm-up frames; the
+// counters B_ms (the baseline), frame_ms (the median frame) and xB.
+template <class F>
+void MeasureFrames(benchmark::State& state, F beforeFrame) {
+    eng::Engine& e = eng::Engine::Get();
+    std::vector<uint8_t> buf;
+    for (int i = 0; i < 3; ++i) {  // warm up: uploads, caches, text
+        beforeFrame();
+        e.Step(1.f / 30);
+        ReadBack(buf);
+    }
+    const double B = MeasureB();
+    std::vector<double> times;
+    for (auto _ : state) {
+        double t0 = CpuMs();
+        beforeFrame();
+        e.Step(1.f / 30);
+        ReadBack(buf);
+        times.push_back(CpuMs() - t0);
+    }
+    double med = Median(times);
+    state.counters["B_ms"] = B;
+    state.counters["frame_ms"] = med;
+    state.counters["xB"] = B > 0 ? med / B : 0;
+}
+
 }  // namespace qbench

@@ -85,24 +85,7 @@ void GameScene(bool portrait) {
 }
 
 void Frames(benchmark::State& state) {
-    eng::Engine& e = eng::Engine::Get();
-    std::vector<uint8_t> buf;
-    for (int i = 0; i < 3; ++i) {
-        e.Step(1.f / 30);
-        ReadBack(buf);
-    }
-    const double B = MeasureB();
-    std::vector<double> times;
-    for (auto _ : state) {
-        double t0 = CpuMs();
-        e.Step(1.f / 30);
-        ReadBack(buf);
-        times.push_back(CpuMs() - t0);
-    }
-    double med = Median(times);
-    state.counters["B_ms"] = B;
-    state.counters["frame_ms"] = med;
-    state.counters["xB"] = B > 0 ? med / B : 0;
+    MeasureFrames(state, [] {});
     state.counters["objects"] = static_cast<double>(ui::Stage::Get().liveObjects());
     state.counters["uiCalls"] = ui::Stage::Get().drawCallsLastFrame();
 }

@@ -71,30 +71,6 @@ void EditorScene() {
     Config::isGame = false;
 }
 
-template <class F>
-void Frames(benchmark::State& state, F beforeFrame) {
-    eng::Engine& e = eng::Engine::Get();
-    std::vector<uint8_t> buf;
-    for (int i = 0; i < 3; ++i) {
-        beforeFrame();
-        e.Step(1.f / 30);
-        ReadBack(buf);
-    }
-    const double B = MeasureB();
-    std::vector<double> times;
-    for (auto _ : state) {
-        double t0 = CpuMs();
-        beforeFrame();
-        e.Step(1.f / 30);
-        ReadBack(buf);
-        times.push_back(CpuMs() - t0);
-    }
-    double med = Median(times);
-    state.counters["B_ms"] = B;
-    state.counters["frame_ms"] = med;
-    state.counters["xB"] = B > 0 ? med / B : 0;
-}
-
 // Scrolls a list 37 pixels a frame, back to the top at the end.
 auto Scroller(ui::List* list) {
     return [list, y = 0.f]() mutable {
@@ -115,7 +91,7 @@ void BM_BarePanelRows(benchmark::State& state) {
     list->itemRenderer = [&files](int i, ui::Object* row) { row->SetText(files[static_cast<size_t>(i)].file); };
     list->SetVirtual();
     list->SetNumItems(kFiles);
-    Frames(state, Scroller(list));
+    MeasureFrames(state, Scroller(list));
     eng::Engine::Reset();
 }
 
@@ -125,7 +101,7 @@ void BM_ImagePickerScreen(benchmark::State& state) {
     State1_0::StateManager::Instance()->Push(picker);
     for (int i = 0; i < 4; ++i) eng::Engine::Get().Step(1.f / 30);
     if (!picker->view() || picker->FileNameList.size() != kFiles) std::abort();
-    Frames(state, Scroller(picker->view()->m_imageList));
+    MeasureFrames(state, Scroller(picker->view()->m_imageList));
     eng::Engine::Reset();
 }
 

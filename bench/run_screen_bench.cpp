@@ -94,34 +94,13 @@ void Finish() {
 // Frames with the hero walking three cells right, then three back.
 template <class F>
 void Frames(benchmark::State& state, F beforeFrame) {
-    eng::Engine& e = eng::Engine::Get();
-    std::vector<uint8_t> buf;
     int frame = 0;
-    auto walk = [&frame] {
+    MeasureFrames(state, [&frame, &beforeFrame] {
         // Only taken while the hero is idle: a step left or right.
         if (PlayerController* p = GameRunUICtrl::player.get()) p->StayMove(frame / 60 % 2 ? 1 : 2);
         ++frame;
-    };
-    for (int i = 0; i < 3; ++i) {
-        walk();
         beforeFrame();
-        e.Step(1.f / 30);
-        ReadBack(buf);
-    }
-    const double B = MeasureB();
-    std::vector<double> times;
-    for (auto _ : state) {
-        double t0 = CpuMs();
-        walk();
-        beforeFrame();
-        e.Step(1.f / 30);
-        ReadBack(buf);
-        times.push_back(CpuMs() - t0);
-    }
-    double med = Median(times);
-    state.counters["B_ms"] = B;
-    state.counters["frame_ms"] = med;
-    state.counters["xB"] = B > 0 ? med / B : 0;
+    });
 }
 
 void BM_MapScreen(benchmark::State& state) {

@@ -1,7 +1,6 @@
 // The creation screen, its bar and the folder picker as drawn by the preview
 // tool: probes at the places a person looks (bar, fields, buttons, rows).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/preview_run.h"
 
 namespace {
 
@@ -27,10 +27,7 @@ class CreateScreensPreview : public ::testing::Test {
 public:
     std::optional<eng::Image> Render(const std::string& item, const std::string& args = "") {
         std::string out = tmp_ / (item + ".png");
-        std::string cmd = std::string("QUILLORA_HOME=") + tmp_.path() + " " + QUILLORA_PREVIEW_BINARY +
-                          " EventEditor " + item + " " + args + " " + out + " >/dev/null 2>&1";
-        int rc = std::system(cmd.c_str());
-        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return std::nullopt;
+        if (!qtest::RunPreview(tmp_, "EventEditor", item, args, out)) return std::nullopt;
         return eng::Image::Load(out);
     }
     // Pixels in a box that differ clearly from the colour c (text, glyphs).

@@ -3,7 +3,6 @@
 // buttons; its pages pane over the mask; the page row in both states; the
 // pages pane itself; the common-event section with its row menu.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/preview_run.h"
 
 namespace {
 
@@ -18,10 +18,7 @@ class EventEditorPreview : public ::testing::Test {
 public:
     std::optional<eng::Image> Render(const std::string& item, const std::string& args, const std::string& out) {
         std::string png = tmp_ / out;
-        std::string cmd = std::string("QUILLORA_HOME=") + tmp_.path() + " " + QUILLORA_PREVIEW_BINARY +
-                          " EventEditor " + item + " " + args + " " + png + " >/dev/null 2>&1";
-        int rc = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+        EXPECT_TRUE(qtest::RunPreview(tmp_, "EventEditor", item, args, png)) << item << " " << args;
         return eng::Image::Load(png);
     }
     qtest::TempDir tmp_;

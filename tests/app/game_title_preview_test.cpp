@@ -3,7 +3,6 @@
 // pixel probes: backgrounds and window frames, each button with its caption,
 // the joystick's ring and thumb and the action buttons with their glyphs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/preview_run.h"
 
 namespace {
 
@@ -19,10 +19,7 @@ class GameTitlePreview : public ::testing::Test {
 public:
     std::optional<eng::Image> Render(const std::string& item) {
         std::string png = tmp_ / (item + ".png");
-        std::string cmd = std::string("QUILLORA_HOME=") + tmp_.path() + " " + QUILLORA_PREVIEW_BINARY + " RunUI " +
-                          item + " " + png + " >/dev/null 2>&1";
-        int rc = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+        EXPECT_TRUE(qtest::RunPreview(tmp_, "RunUI", item, "", png)) << item;
         return eng::Image::Load(png);
     }
     qtest::TempDir tmp_;

@@ -3,7 +3,6 @@
 // layer buttons, the palette and its frame, the cell menu with its caption
 // and five entries, the drag hint).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/preview_run.h"
 
 namespace {
 
@@ -28,10 +28,7 @@ class MapEditorPreview : public ::testing::Test {
 public:
     std::optional<eng::Image> Render(const std::string& item, const std::string& args = "") {
         std::string out = tmp_ / (item + std::to_string(++n_) + ".png");
-        std::string cmd = std::string("QUILLORA_HOME=") + tmp_.path() + " " + QUILLORA_PREVIEW_BINARY +
-                          " EventEditor " + item + " " + args + " " + out + " >/dev/null 2>&1";
-        int rc = std::system(cmd.c_str());
-        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return std::nullopt;
+        if (!qtest::RunPreview(tmp_, "EventEditor", item, args, out)) return std::nullopt;
         return eng::Image::Load(out);
     }
     // Pixels in a box that differ clearly from the colour c (text, glyphs).

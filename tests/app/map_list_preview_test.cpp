@@ -2,7 +2,6 @@
 // probes: the page with its bar and empty-list hint, the long-press menu over
 // its mask, a row with its start mark in both states, and the creation form.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/preview_run.h"
 
 namespace {
 
@@ -17,10 +17,7 @@ class MapListPreview : public ::testing::Test {
 public:
     std::optional<eng::Image> Render(const std::string& item, const std::string& args, const std::string& out) {
         std::string png = tmp_ / out;
-        std::string cmd = std::string("QUILLORA_HOME=") + tmp_.path() + " " + QUILLORA_PREVIEW_BINARY +
-                          " EventEditor " + item + " " + args + " " + png + " >/dev/null 2>&1";
-        int rc = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+        EXPECT_TRUE(qtest::RunPreview(tmp_, "EventEditor", item, args, png)) << item << " " << args;
         return eng::Image::Load(png);
     }
     qtest::TempDir tmp_;

@@ -2,7 +2,6 @@
 // the places a person looks: the bar and its glyphs, the picture card with
 // its box, the sheet rows and their marks, the bottom buttons.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/preview_run.h"
 
 namespace {
 
@@ -28,10 +28,7 @@ class PickerPreview : public ::testing::Test {
 public:
     std::optional<eng::Image> Render(const std::string& item, const std::string& args = "") {
         std::string out = tmp_ / (item + std::to_string(++n_) + ".png");
-        std::string cmd = std::string("QUILLORA_HOME=") + tmp_.path() + " " + QUILLORA_PREVIEW_BINARY +
-                          " EventEditor " + item + " " + args + " " + out + " >/dev/null 2>&1";
-        int rc = std::system(cmd.c_str());
-        if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) return std::nullopt;
+        if (!qtest::RunPreview(tmp_, "EventEditor", item, args, out)) return std::nullopt;
         return eng::Image::Load(out);
     }
     static int Inked(const eng::Image& img, int x0, int y0, int x1, int y1, Rgb c) {

@@ -4,7 +4,6 @@
 // of the panel's controller (choices, bubble, window, number input) at its
 // designed place with its frame and text.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/preview_run.h"
 
 namespace {
 
@@ -19,10 +19,7 @@ class RunPanelPreview : public ::testing::Test {
 public:
     std::optional<eng::Image> Render(const std::string& item, const std::string& args, const std::string& out) {
         std::string png = tmp_ / out;
-        std::string cmd = std::string("QUILLORA_HOME=") + tmp_.path() + " " + QUILLORA_PREVIEW_BINARY + " RunUI " +
-                          item + " " + args + " " + png + " >/dev/null 2>&1";
-        int rc = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+        EXPECT_TRUE(qtest::RunPreview(tmp_, "RunUI", item, args, png)) << item << " " << args;
         return eng::Image::Load(png);
     }
     qtest::TempDir tmp_;
