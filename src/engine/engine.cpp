@@ -70,9 +70,15 @@ void Engine::Reset() {
 
 bool Engine::Covered(int x, int y, int w, int h) const {
     if (!coverTest_ || w <= 0 || h <= 0) return false;
-    bool covered = false;
-    SafeCall("cover test", [&] { covered = coverTest_(x, y, w, h); });
-    return covered;
+    // One reference captured: the call fits in the std::function's own
+    // storage, and the frame allocates nothing for it.
+    struct Call {
+        const CoverTest& test;
+        int x, y, w, h;
+        bool covered = false;
+    } call{coverTest_, x, y, w, h};
+    SafeCall("cover test", [&call] { call.covered = call.test(call.x, call.y, call.w, call.h); });
+    return call.covered;
 }
 
 Node* Engine::CreateNode(std::string name) {

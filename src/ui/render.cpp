@@ -59,12 +59,38 @@ uint16_t OpaqueParts(const Sprite& s) {
     return bits;
 }
 
+namespace {
+// The vertex and index storage of the last batcher, handed to the next one:
+// a frame's batcher then allocates nothing once the lists have grown. A
+// batcher made while another is alive starts with fresh lists.
+struct SpareLists {
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+};
+SpareLists& Spare() {
+    static SpareLists s;
+    return s;
+}
+}  // namespace
+
 Batcher::Batcher(SDL_Renderer* r) : r_(r) {
     if (r_) SDL_GetRendererOutputSize(r_, &targetW_, &targetH_);
     SDL_Texture* t = r_ ? SDL_GetRenderTarget(r_) : nullptr;
     if (t) SDL_QueryTexture(t, nullptr, nullptr, &targetW_, &targetH_);
+    verts_.swap(Spare().verts);
+    idx_.swap(Spare().idx);
+    verts_.clear();
+    idx_.clear();
     verts_.reserve(1024);
     idx_.reserve(1536);
+}
+
+Batcher::~Batcher() {
+    Flush();
+    verts_.clear();
+    idx_.clear();
+    Spare().verts.swap(verts_);
+    Spare().idx.swap(idx_);
 }
 
 void Batcher::Quad(SDL_Texture* tex, const Affine& m, float x, float y, float w, float h, float u0, float v0,

@@ -23,7 +23,7 @@ SDL_Rect StageBounds(const Affine& m, float w, float h);
 class Batcher {
 public:
     explicit Batcher(SDL_Renderer* r);
-    ~Batcher() { Flush(); }
+    ~Batcher();
 
     SDL_Renderer* renderer() const { return r_; }
     // A quad covering local rectangle (x, y, w, h) through m; tex nullptr fills.

@@ -54,7 +54,9 @@ void Timers::Tick(float dt, long long frame) {
     for (auto& t : timers_)
         if (!t->key.alive()) t->removed = true;
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](auto& t) { return t->removed; }), timers_.end());
-    auto snap = timers_;
+    std::vector<std::shared_ptr<Timer>> snap;
+    snap.swap(spare_);
+    snap.assign(timers_.begin(), timers_.end());
     for (auto& t : snap) {
         if (!t->key.alive()) {
             Remove(t->id);  // killed by an earlier timer of this frame
@@ -77,9 +79,12 @@ void Timers::Tick(float dt, long long frame) {
         bool last = false;
         if (t->repeat > 0 && --t->repeat == 0) last = true;
         if (last) Remove(t->id);
-        auto cb = t->cb;
-        Guard("timer", cb);
+        // The snapshot keeps the timer, and with it its callback, alive
+        // through the call, even when the callback removes it.
+        Guard("timer", t->cb);
     }
+    snap.clear();
+    spare_.swap(snap);
 }
 
 void Timers::Clear() {

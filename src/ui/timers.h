@@ -48,6 +48,9 @@ private:
         bool live() const { return !removed && key.alive(); }
     };
     std::vector<std::shared_ptr<Timer>> timers_;
+    // The storage of a frame's snapshot of timers_, kept for the next frame
+    // so that a steady frame allocates nothing (a nested Tick makes its own).
+    std::vector<std::shared_ptr<Timer>> spare_;
     TimerId next_ = 1;
 };
 

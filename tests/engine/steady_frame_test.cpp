@@ -52,12 +52,15 @@ struct Counter : eng::Component {
 
 class SteadyFrameTest : public qtest::EngineTest {};
 
-TEST_F(SteadyFrameTest, AFrameWithHooksComponentsCamerasAndInputAllocatesNothing) {
+TEST_F(SteadyFrameTest, AFrameWithHooksComponentsCamerasCoverTestAndInputAllocatesNothing) {
     UseHeadless(64, 64);
     eng::Engine& e = eng::Engine::Get();
     int calls = 0;
     for (eng::Phase p : {eng::Phase::Input, eng::Phase::UiDispatch, eng::Phase::Late, eng::Phase::Draw})
         e.AddHook(p, [&calls] { ++calls; });
+    // A cover test, asked before every frame is cleared.
+    int coverAsks = 0;
+    e.SetCoverTest([&coverAsks](int, int, int, int) { return ++coverAsks < 0; });
     // Two cameras, so that the draw sorts them every frame.
     eng::Node::Create("front")->AddComponent<eng::Camera>()->depth = 1;
     eng::Node::Create("back")->AddComponent<eng::Camera>()->depth = 0;
@@ -74,6 +77,7 @@ TEST_F(SteadyFrameTest, AFrameWithHooksComponentsCamerasAndInputAllocatesNothing
     EXPECT_EQ(calls, 4 * 55);
     EXPECT_EQ(a->updates, 55);
     EXPECT_EQ(a->lates, 55);
+    EXPECT_GE(coverAsks, 55);
 }
 
 // A hook that steps the engine from inside a frame walks its own snapshot;
