@@ -21,6 +21,8 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "map_editor/tiles/TileMapManager.h"
+#include "map_editor/tiles/TileMapPreview.h"
+#include "world/tiles/MapPreview.h"
 #include "world/tiles/TileZoomCache.h"
 #include "support/harness.h"
 
@@ -627,6 +629,46 @@ TEST_F(TileMap, GenerateMapShowsAFileReadOnlyOnThePickersLayer) {
         Step();
     }
     SingleData::tilesets->clear();
+    Config::ProjectPath.clear();
+}
+
+TEST_F(TileMap, ThePreviewSeamGivesTheCellTappedWhileOperatingOnly) {
+    MapInfoModel saved = Map(12, 7);
+    Config::isGame = false;
+    Config::ProjectPath = Config::RootPath() + "P";
+    ASSERT_TRUE(eng::files::MakeDirs(Config::DataLibFolder()));
+    const std::string path = Config::DataLibFolder() + "map6.json";
+    ASSERT_TRUE(DataManager::SaveDataByVerel(path, saved));
+    EXPECT_FALSE(MapPreview::Open(path)) << "no provider yet";
+    RegisterTileMapPreview();
+    std::function<void()> tap;
+    MapPreview::Hooks hooks;
+    hooks.setClick = [&](std::function<void()> f) { tap = std::move(f); };
+    std::unique_ptr<MapPreview> p = MapPreview::Open(path, hooks);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Width(), 12);
+    EXPECT_EQ(p->Height(), 7);
+    std::vector<int> cells;
+    p->SetEventClick([&](int kind, int cell) {
+        EXPECT_EQ(kind, 1);
+        cells.push_back(cell);
+    });
+    Down(3, 2);
+    EXPECT_TRUE(p->Operate());
+    p->SetOperate(false);
+    p->OnTap();
+    EXPECT_TRUE(cells.empty()) << "not operating";
+    p->SetOperate(true);
+    ASSERT_TRUE(tap);
+    tap();
+    EXPECT_EQ(cells, (std::vector<int>{3 + 2 * 12}));
+    Up(3, 2);
+    p->Dispose();
+    EXPECT_EQ(p->node(), nullptr);
+    EXPECT_EQ(p->Width(), 0);
+    p->Dispose();
+    Step();
+    MapPreview::SetProvider({});
     Config::ProjectPath.clear();
 }
 
