@@ -127,9 +127,9 @@ bool IsSignatureFile(std::string_view name) {
     if (name.substr(0, 9) != "META-INF/") return false;
     std::string_view rest = name.substr(9);
     if (rest.find('/') != std::string_view::npos) return false;
-    if (rest == "MANIFEST.MF") return true;
     std::string upper(rest);
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (upper == "MANIFEST.MF" || upper.rfind("SIG-", 0) == 0) return true;
     for (std::string_view ext : {".SF", ".RSA", ".DSA", ".EC"})
         if (upper.size() > ext.size() && upper.compare(upper.size() - ext.size(), ext.size(), ext) == 0) return true;
     return false;
@@ -270,9 +270,13 @@ Result SignJar(const std::string& certPath, const std::string& keyPath, const st
                      sfSections;
 
     std::unique_ptr<BIO, BioFree> sfBio(BIO_new_mem_buf(sf.data(), static_cast<int>(sf.size())));
-    std::unique_ptr<PKCS7, P7Free> p7(PKCS7_sign(cert.get(), key.get(), nullptr, sfBio.get(),
-                                                 PKCS7_DETACHED | PKCS7_BINARY | PKCS7_NOATTR | PKCS7_NOSMIMECAP));
-    if (!p7) return Fail("cannot sign: " + SslError());
+    const int flags = PKCS7_PARTIAL | PKCS7_DETACHED | PKCS7_BINARY | PKCS7_NOATTR | PKCS7_NOSMIMECAP;
+    std::unique_ptr<PKCS7, P7Free> p7(PKCS7_sign(nullptr, nullptr, nullptr, nullptr, flags));
+    if (!p7 || !PKCS7_sign_add_signer(p7.get(), cert.get(), key.get(), EVP_sha256(), flags) ||
+        !PKCS7_final(p7.get(), sfBio.get(), flags))
+        return Fail("cannot sign: " + SslError());
+    const bool isEc = EVP_PKEY_base_id(key.get()) == EVP_PKEY_EC;
+    const char* blockName = isEc ? "META-INF/CERT.EC" : "META-INF/CERT.RSA";
     int blockLen = i2d_PKCS7(p7.get(), nullptr);
     if (blockLen <= 0) return Fail("cannot encode the signature: " + SslError());
     std::string block(static_cast<size_t>(blockLen), '\0');
@@ -288,7 +292,7 @@ Result SignJar(const std::string& certPath, const std::string& keyPath, const st
     if (!dst) return Fail("cannot create the signed package");
     // The buffers stay alive until zip_close, which reads them.
     const std::pair<const char*, const std::string*> meta[] = {
-        {"META-INF/MANIFEST.MF", &manifest}, {"META-INF/CERT.SF", &sf}, {"META-INF/CERT.RSA", &block}};
+        {"META-INF/MANIFEST.MF", &manifest}, {"META-INF/CERT.SF", &sf}, {blockName, &block}};
     for (const auto& [name, data] : meta) {
         zip_source_t* s = zip_source_buffer(dst.get(), data->data(), data->size(), 0);
         if (!s || zip_file_add(dst.get(), name, s, ZIP_FL_ENC_UTF_8) < 0) {

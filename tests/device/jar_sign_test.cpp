@@ -26,8 +26,8 @@ namespace pkg = device::package;
 namespace {
 
 // A fresh RSA key and its self-signed certificate, as PEM files.
-void MakeKey(const std::string& keyPath, const std::string& certPath, const char* cn) {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
+void MakeKey(const std::string& keyPath, const std::string& certPath, const char* cn, bool ec = false) {
+    EVP_PKEY* key = ec ? EVP_EC_gen("P-256") : EVP_RSA_gen(2048);
     ASSERT_NE(key, nullptr);
     X509* x = X509_new();
     ASN1_INTEGER_set(X509_get_serialNumber(x), 7);
@@ -97,7 +97,8 @@ protected:
                  {longName, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\0')},
                  {"META-INF/services/x", "kept and signed"},
                  {"META-INF/OLD.SF", "stale"},
-                 {"META-INF/OLD.RSA", "stale"}}) {
+                 {"META-INF/OLD.RSA", "stale"},
+                 {"META-INF/SIG-OLD", "stale"}}) {
             ASSERT_TRUE(eng::files::MakeDirs(fs::path(f + "/" + name).parent_path().string()));
             ASSERT_TRUE(eng::files::WriteFileAtomic(f + "/" + name, bytes, true, eng::files::Durability::Unsynced));
         }
@@ -115,6 +116,7 @@ TEST_F(JarSign, ASignedPackageVerifiesAndDropsTheOldSignature) {
     std::vector<std::string> names = Names(root_ + "/out.apk");
     EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/OLD.SF"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/OLD.RSA"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/SIG-OLD"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/CERT.SF"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/services/x"), 1);
     EXPECT_FALSE(fs::exists(root_ + "/out.apk.signing"));
@@ -125,6 +127,15 @@ TEST_F(JarSign, ASignedPackageVerifiesAndDropsTheOldSignature) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/CERT.SF"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/MANIFEST.MF"), 1);
     EXPECT_TRUE(pkg::VerifyJar(root_ + "/out.apk"));
+}
+
+TEST_F(JarSign, AnEllipticCurveKeySignsIntoAnEcBlock) {
+    MakeKey(root_ + "/ec.pem", root_ + "/ec-cert.pem", "EC", true);
+    ASSERT_TRUE(pkg::SignJar(root_ + "/ec-cert.pem", root_ + "/ec.pem", root_ + "/in.apk", root_ + "/out.apk"));
+    EXPECT_TRUE(pkg::VerifyJar(root_ + "/out.apk"));
+    std::vector<std::string> names = Names(root_ + "/out.apk");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/CERT.EC"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "META-INF/CERT.RSA"), 0);
 }
 
 TEST_F(JarSign, AnyChangeAfterSigningFailsVerification) {
