@@ -53,7 +53,7 @@ std::string PackageFile() {
     return bin.substr(0, bin.rfind('/')) + "/quillora.apk";
 }
 
-std::string SourceAssets() { return fs::path(QUILLORA_TEST_FIXTURES).parent_path().parent_path() / "assets"; }
+std::string SourceAssets() { return fs::path(QUILLORA_SOURCE_ROOT) / "assets"; }
 
 std::set<std::string> Entries(const std::string& zipPath) {
     std::set<std::string> out;
@@ -236,6 +236,55 @@ TEST_F(PublishTest, OutsideVerifiersAcceptThePublishedPackage) {
     EXPECT_EQ(Shell("jarsigner -verify '" + apk + "'", &out), 0) << out;
     EXPECT_NE(out.find("jar verified."), std::string::npos) << out;
     EXPECT_EQ(Shell("apksigner verify --min-sdk-version 21 --max-sdk-version 23 '" + apk + "'", &out), 0) << out;
+}
+
+TEST_F(PublishTest, ThePublishedPackageStartsAsTheGameWithItsOwnFolderTitleAndIcon) {
+    Publish(ReleaseInfo::kGameUsedFiles);
+    ASSERT_EQ(Apks().size(), 1u);
+    const std::string home = tmp_ / "player";
+    const std::string shot = tmp_ / "title.png";
+    std::string out;
+    const int rc = Shell("QUILLORA_HOME='" + home + "' " + QUILLORA_BINARY + " --headless --package '" + Apks()[0] +
+                             "' --frames 120 --screenshot '" + shot + "'",
+                         &out);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("window: 勇者传说, with the package's icon"), std::string::npos) << out;
+    const fs::path priv = fs::path(home) / "com.hero.game";
+    ASSERT_TRUE(fs::is_directory(priv));
+    EXPECT_EQ(fs::status(priv).permissions() & fs::perms::all, fs::perms::owner_all);
+    auto png = eng::files::ReadFile(shot);
+    ASSERT_TRUE(png);
+    std::shared_ptr<eng::Texture> t = eng::Texture::Decode(*png, "shot");
+    ASSERT_TRUE(t && t->valid());
+    ASSERT_EQ(t->width(), 720);
+    // The game's title screen: the title picture's sky and the "开始" button.
+    const eng::Color sky = t->image().GetPixel(360, 20), button = t->image().GetPixel(300, 896);
+    EXPECT_GT(sky.b, 0.8f);
+    EXPECT_GT(sky.b, sky.r + 0.2f);
+    EXPECT_LT(button.r, 0.35f);
+    EXPECT_GT(button.b, button.r + 0.1f);
+}
+
+TEST_F(PublishTest, AGamePackageWhoseManifestNamesNoValidPackageIsNotStarted) {
+    Publish(ReleaseInfo::kGameUsedFiles);
+    ASSERT_EQ(Apks().size(), 1u);
+    const std::string bad = tmp_ / "bad.apk";
+    fs::copy_file(Apks()[0], bad);
+    int err = 0;
+    zip_t* z = zip_open(bad.c_str(), 0, &err);
+    ASSERT_NE(z, nullptr);
+    const std::string manifest = "<manifest package=\"..\"></manifest>";
+    zip_source_t* src = zip_source_buffer(z, manifest.data(), manifest.size(), 0);
+    ASSERT_GE(zip_file_add(z, "AndroidManifest.xml", src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    const std::string home = tmp_ / "player";
+    std::string out;
+    EXPECT_EQ(Shell("QUILLORA_HOME='" + home + "' " + QUILLORA_BINARY + " --headless --package '" + bad + "' --frames 5",
+                    &out),
+              1)
+        << out;
+    EXPECT_NE(out.find("names no valid package"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(home));
 }
 
 struct FailCase {
