@@ -18,7 +18,7 @@ class AttrUIController : public BaseController {
 public:
     static constexpr const char* kTitle = "属性";
     static constexpr const char* kNoCareer = "请先为角色选择职业";
-    static constexpr const char* kUseVariable = "变量";
+    static constexpr const char* kUseVariable = "使用变量";
     static constexpr int kValueMax = 9999;
     static constexpr int kEquipKind = 4;
 

@@ -16,7 +16,7 @@ class UI_DecidePanel;
 class DecideUIController : public BaseController {
 public:
     static constexpr const char* kTitle = "逻辑判断";
-    static constexpr const char* kCompareWithVariable = "变量";
+    static constexpr const char* kCompareWithVariable = "对比变量";
     static constexpr const char* kElse = "条件不符时另作处理";
     static constexpr int kNumberMin = -9999999;
     static constexpr int kNumberMax = 9999999;

@@ -27,6 +27,16 @@ enum Operand { kConstant = 0, kVariable, kRandom, kItemCount, kEventValue, kGame
 
 int PageOf(const ui::Controller* c) { return c ? c->selectedIndex() : 0; }
 
+// The map lookups of a constant or variable operand; the first, "the value
+// itself", has an empty name in the list texts and a visible one here.
+void FillMapLookups(ui::ComboBox* combo) {
+    FillTable(combo, EventConst::VarMapString);
+    if (!combo || combo->items().empty()) return;
+    std::vector<std::string> texts = combo->items();
+    texts[0] = VariableUIController::kValueItself;
+    combo->SetItems(std::move(texts));
+}
+
 }  // namespace
 
 EventEditor::UI_VariablePanel* VariableUIController::view() const {
@@ -90,7 +100,7 @@ void VariableUIController::RefreshView() {
         } else {
             if (var->m_c1) var->m_c1->SetSelectedIndexSilently(kConstant);
             ShowNumber(var->m_valueInput1, 0);
-            FillTable(var->m_valueDrop2, EventConst::VarMapString);
+            FillMapLookups(var->m_valueDrop2);
             ShowCombo(var->m_valueDrop2, 0);
         }
     }
@@ -156,13 +166,13 @@ void VariableUIController::VarTypeInit() {
     switch (*kind) {
         case kConstant:
             ShowNumber(var->m_valueInput1, p[4]);
-            FillTable(var->m_valueDrop2, EventConst::VarMapString);
+            FillMapLookups(var->m_valueDrop2);
             break;
         case kVariable: {
             int operand = p[4];
             if (!FieldRead::NameAt(*SingleData::variables, operand)) operand = 0;
             ShowName(var->m_valueBtn2, operand, false);
-            FillTable(var->m_valueDrop2, EventConst::VarMapString);
+            FillMapLookups(var->m_valueDrop2);
             break;
         }
         case kRandom:

@@ -17,6 +17,7 @@ class UI_VariablePanel;
 class VariableUIController : public BaseController {
 public:
     static constexpr const char* kTitle = "变量";
+    static constexpr const char* kValueItself = "数值本身";
     // Limits of the number fields.
     static constexpr int kOperandMin = -9999999;
     static constexpr int kOperandMax = 9999999;
