@@ -17,7 +17,7 @@ class DecideUIController : public BaseController {
 public:
     static constexpr const char* kTitle = "逻辑判断";
     static constexpr const char* kCompareWithVariable = "对比变量";
-    static constexpr const char* kElse = "条件不符时另作处理";
+    static constexpr const char* kElse = "不符合时分支";
     static constexpr int kNumberMin = -9999999;
     static constexpr int kNumberMax = 9999999;
     static constexpr int kCountMax = 9999;
