@@ -19,7 +19,13 @@
 using namespace logicedit;
 
 namespace {
-int PageOf(const ui::Controller* c) { return c ? c->selectedIndex() : 0; }
+
+// A value group's amount: the number on page 0, the chosen variable on page 1.
+Fields Amount(EventEditor::UI_ASCV* vv, int page) {
+    if (page == 1) return {Field::Name(vv->m_valueBtn, 3, false, false)};
+    return {Field::Number(vv->m_valueInput, 3)};
+}
+
 }  // namespace
 
 EventEditor::UI_AttrPanel* AttrUIController::view() const {
@@ -43,9 +49,7 @@ void AttrUIController::OnInit() {
     if (!mview) mview = EventEditor::UI_AttrPanel::CreateInstance();
     BaseController::OnInit();
     SetTitle(kTitle);
-    model = EditRecord::Take<AttrModel>(data);
-    if (!model) model = std::make_shared<AttrModel>();
-    Pad(model->parm, 5);
+    model = RecordOf<AttrModel>(data, 5);
     EventEditor::UI_AttrPanel* v = view();
     if (!v) {
         eng::Log::Error("the attribute panel cannot be built");
@@ -117,12 +121,11 @@ void AttrUIController::RefreshView() {
 void AttrUIController::signView(EventEditor::UI_ASCV* vv) {
     if (!vv) return;
     const std::vector<int>& p = model->parm;
-    if (vv->m_c1) vv->m_c1->SetSelectedIndexSilently(p[2] == 1 ? 1 : 0);
-    SetCheck(vv->m_addsub, p[1] == 1);
-    if (PageOf(vv->m_c1) == 0)
-        ShowNumber(vv->m_valueInput, p[3]);
-    else
-        ShowName(vv->m_valueBtn, p[3], false);
+    const int page = p[2] == 1 ? 1 : 0;
+    if (vv->m_c1) vv->m_c1->SetSelectedIndexSilently(page);
+    Fields shown = Amount(vv, page);
+    shown.push_back(Field::Check(vv->m_addsub, 1));
+    ShowFields(shown, p);
     ShowGroupChecks(vv);
 }
 
@@ -131,17 +134,7 @@ bool AttrUIController::signModel(EventEditor::UI_ASCV* vv) {
     std::vector<int>& p = model->parm;
     p[1] = CheckState(vv->m_addsub);
     p[2] = PageOf(vv->m_c1);
-    if (p[2] == 1) {
-        auto var = Held(vv->m_valueBtn);
-        if (!var) {
-            PopupManager::ShowMessage(kChooseVariable);
-            return false;
-        }
-        p[3] = *var;
-    } else {
-        p[3] = ReadNumber(vv->m_valueInput);
-    }
-    return true;
+    return ReadFields(Amount(vv, p[2]), p);
 }
 
 void AttrUIController::SlotChanged() { EquiChange(true); }
@@ -177,9 +170,7 @@ void AttrUIController::ClickComfirm() {
             if (p[0] == 3) ReadCombo(v->m_pdrop, p[4]);
             break;
         case kEquipKind:
-            ReadCombo(v->m_rdrop, p[1]);
-            ReadCombo(v->m_wdrop, p[2]);
-            ReadCombo(v->m_nodrop, p[3]);
+            ReadFields({Field::Combo(v->m_rdrop, 1), Field::Combo(v->m_wdrop, 2), Field::Combo(v->m_nodrop, 3)}, p);
             break;
         default:
             break;

@@ -3,8 +3,6 @@
 #include "data/store/single_data.h"
 #include "engine/log.h"
 #include "events/edit/EditRecord.h"
-#include "events/edit/LogicCommandScreens.h"
-#include "shell/ui/PopupManager.h"
 #include "ui/controller.h"
 #include "ui_bindings/editor/UI_CheckBtn.h"
 #include "ui_bindings/editor/UI_Component2.h"
@@ -20,22 +18,6 @@
 
 using namespace logicedit;
 
-namespace {
-
-int PageOf(const ui::Controller* c) { return c ? c->selectedIndex() : 0; }
-
-// The count group of kinds 4 to 6.
-EventEditor::UI_Component4* CountGroup(EventEditor::UI_DecidePanel* v, int kind) {
-    switch (kind) {
-        case 4: return v->m_goods;
-        case 5: return v->m_weapon;
-        case 6: return v->m_armor;
-        default: return nullptr;
-    }
-}
-
-}  // namespace
-
 EventEditor::UI_DecidePanel* DecideUIController::view() const {
     return dynamic_cast<EventEditor::UI_DecidePanel*>(mview.get());
 }
@@ -45,9 +27,7 @@ void DecideUIController::OnInit() {
     if (!mview) mview = EventEditor::UI_DecidePanel::CreateInstance();
     BaseController::OnInit();
     SetTitle(kTitle);
-    model = EditRecord::Take<DecideModel>(data);
-    if (!model) model = std::make_shared<DecideModel>();
-    Pad(model->parm, 6);
+    model = RecordOf<DecideModel>(data, 6);
     EventEditor::UI_DecidePanel* v = view();
     if (!v) {
         eng::Log::Error("the condition panel cannot be built");
@@ -71,6 +51,40 @@ void DecideUIController::OnInit() {
     Show();
 }
 
+Fields DecideUIController::KindFields(int kind, int comparePage) const {
+    EventEditor::UI_DecidePanel* v = view();
+    if (!v) return {};
+    // Stored indices outside the lists show no choice here.
+    switch (kind) {
+        case 0: {
+            EventEditor::UI_Component2* var = v->m_var;
+            if (!var) return {};
+            Fields f{Field::Name(var->m_btn1, 1, false, false), Field::Combo(var->m_odrop, 2)};
+            f.push_back(comparePage == 1 ? Field::Name(var->m_btn2, 3, false, false) : Field::Number(var->m_input, 3));
+            return f;
+        }
+        case 1:
+            return {Field::Name(v->m_switchBtn, 1, true, false), Field::Check(v->m_switchCheck, 2)};
+        case 2:
+            return {Field::Combo(v->m_singleDrop, 1), Field::Check(v->m_singlesCheck, 2)};
+        case 3:
+            return {Field::Check(v->m_timerODrop, 2), Field::Number(v->m_timerInput, 3)};
+        case 4:
+        case 5:
+        case 6: {
+            EventEditor::UI_Component4* g = kind == 4 ? v->m_goods : kind == 5 ? v->m_weapon : v->m_armor;
+            if (!g) return {};
+            return {Field::Combo(g->m_drop, 1), Field::Check(g->m_odrop, 2), Field::Number(g->m_input, 3)};
+        }
+        case 7:
+            return {Field::Check(v->m_goldODrop, 2), Field::Number(v->m_goldInput, 3)};
+        case 8:
+            return {Field::Combo(v->m_roleSelect, 1)};
+        default:
+            return {};
+    }
+}
+
 void DecideUIController::Show() {
     EventEditor::UI_DecidePanel* v = view();
     if (!v) return;
@@ -82,45 +96,14 @@ void DecideUIController::Show() {
     EventEditor::UI_Component2* var = v->m_var;
     if (var) ShowNumber(var->m_input, 0);
     if (v->m_c1) v->m_c1->SetSelectedIndexSilently(p[0]);
-    switch (p[0]) {
-        case 0:
-            if (!var) break;
-            ShowName(var->m_btn1, p[1], false);
-            ShowCombo(var->m_odrop, p[2]);
-            ShowNumber(var->m_input, p[3]);
-            if (p[4] == 1) ShowName(var->m_btn2, p[3], false);
-            if (var->m_c1) var->m_c1->SetSelectedIndexSilently(p[4] == 1 ? 1 : 0);
-            break;
-        case 1:
-            ShowName(v->m_switchBtn, p[1], true);
-            SetCheck(v->m_switchCheck, p[2] == 1);
-            break;
-        case 2:
-            ShowCombo(v->m_singleDrop, p[1]);
-            SetCheck(v->m_singlesCheck, p[2] == 1);
-            break;
-        case 3:
-            SetCheck(v->m_timerODrop, p[2] == 1);
-            ShowNumber(v->m_timerInput, p[3]);
-            break;
-        case 4:
-        case 5:
-        case 6:
-            if (EventEditor::UI_Component4* g = CountGroup(v, p[0])) {
-                ShowCombo(g->m_drop, p[1]);
-                SetCheck(g->m_odrop, p[2] == 1);
-                ShowNumber(g->m_input, p[3]);
-            }
-            break;
-        case 7:
-            SetCheck(v->m_goldODrop, p[2] == 1);
-            ShowNumber(v->m_goldInput, p[3]);
-            break;
-        case 8:
-            ShowCombo(v->m_roleSelect, p[1]);
-            break;
-        default:
-            break;
+    if (p[0] == 0 && var) {
+        // The number shows parm[3] either way; the second button only names
+        // the compared variable.
+        ShowFields(KindFields(0, 0), p);
+        if (p[4] == 1) ShowFields(KindFields(0, 1), p);
+        if (var->m_c1) var->m_c1->SetSelectedIndexSilently(p[4] == 1 ? 1 : 0);
+    } else {
+        ShowFields(KindFields(p[0], 0), p);
     }
     SetCheck(v->m_elseBtn, p[5] == 1);
     ShowChecks();
@@ -151,67 +134,12 @@ void DecideUIController::ClickComfirm() {
     if (!v) return;
     std::vector<int>& p = model->parm;
     p[0] = PageOf(v->m_c1);
-    switch (p[0]) {
-        case 0: {
-            EventEditor::UI_Component2* var = v->m_var;
-            if (!var) return;
-            auto first = Held(var->m_btn1);
-            if (!first) {
-                PopupManager::ShowMessage(kChooseVariable);
-                return;
-            }
-            p[1] = *first;
-            ReadCombo(var->m_odrop, p[2]);
-            p[4] = PageOf(var->m_c1);
-            if (p[4] == 1) {
-                auto second = Held(var->m_btn2);
-                if (!second) {
-                    PopupManager::ShowMessage(kChooseVariable);
-                    return;
-                }
-                p[3] = *second;
-            } else {
-                p[3] = ReadNumber(var->m_input);
-            }
-            break;
-        }
-        case 1: {
-            auto sw = Held(v->m_switchBtn);
-            if (!sw) {
-                PopupManager::ShowMessage(kChooseSwitch);
-                return;
-            }
-            p[1] = *sw;
-            p[2] = CheckState(v->m_switchCheck);
-            break;
-        }
-        case 2:
-            ReadCombo(v->m_singleDrop, p[1]);
-            p[2] = CheckState(v->m_singlesCheck);
-            break;
-        case 3:
-            p[2] = CheckState(v->m_timerODrop);
-            p[3] = ReadNumber(v->m_timerInput);
-            break;
-        case 4:
-        case 5:
-        case 6:
-            if (EventEditor::UI_Component4* g = CountGroup(v, p[0])) {
-                ReadCombo(g->m_drop, p[1]);
-                p[2] = CheckState(g->m_odrop);
-                p[3] = ReadNumber(g->m_input);
-            }
-            break;
-        case 7:
-            p[2] = CheckState(v->m_goldODrop);
-            p[3] = ReadNumber(v->m_goldInput);
-            break;
-        case 8:
-            ReadCombo(v->m_roleSelect, p[1]);
-            break;
-        default:
-            break;
+    const int comparePage = v->m_var ? PageOf(v->m_var->m_c1) : 0;
+    if (p[0] == 0) {
+        if (!v->m_var) return;
+        p[4] = comparePage;
     }
+    if (!ReadFields(KindFields(p[0], comparePage), p)) return;
     p[5] = CheckState(v->m_elseBtn);
     data = EditRecord::Answer(model);
     UState::RemoveFromParent();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/commands/commands.h"
+#include "events/edit/LogicCommandScreens.h"
 #include "shell/ui/BaseController.h"
 
 namespace EventEditor {
@@ -33,6 +34,9 @@ protected:
     void OnInit() override;
 
 private:
+    // The widgets of a kind, by slot; kind 0's compared value follows the
+    // comparison page.
+    logicedit::Fields KindFields(int kind, int comparePage) const;
     void ChooseFirst();
     void ChooseSecond();
     void ChooseSwitch();

@@ -11,8 +11,10 @@
 #include "shell/states/UState.h"
 #include "shell/ui/BaseController.h"
 #include "shell/ui/FieldRead.h"
+#include "shell/ui/PopupManager.h"
 #include "ui/button.h"
 #include "ui/combobox.h"
+#include "ui/controller.h"
 #include "ui/textinput.h"
 #include "ui_bindings/editor/UI_SliderInput.h"
 #include "ui_bindings/editor/UI_textBGLBtn.h"
@@ -148,6 +150,94 @@ void ChooseName(BaseController* host, EventEditor::UI_textBGLBtn* button, bool s
 
 void Pad(std::vector<int>& parm, size_t n) {
     if (parm.size() < n) parm.resize(n, 0);
+}
+
+int PageOf(const ui::Controller* c) { return c ? c->selectedIndex() : 0; }
+
+Field Field::Check(ui::Button* b, int slot) {
+    Field f;
+    f.is = Is::Check;
+    f.check = b;
+    f.slot = slot;
+    return f;
+}
+
+Field Field::Combo(ui::ComboBox* c, int slot) {
+    Field f;
+    f.is = Is::Combo;
+    f.combo = c;
+    f.slot = slot;
+    return f;
+}
+
+Field Field::Number(EventEditor::UI_SliderInput* n, int slot) {
+    Field f;
+    f.is = Is::Number;
+    f.number = n;
+    f.slot = slot;
+    return f;
+}
+
+Field Field::Name(EventEditor::UI_textBGLBtn* b, int slot, bool switches, bool firstWhenOutside) {
+    Field f;
+    f.is = Is::Name;
+    f.name = b;
+    f.slot = slot;
+    f.switches = switches;
+    f.firstWhenOutside = firstWhenOutside;
+    return f;
+}
+
+void ShowFields(const Fields& fields, const std::vector<int>& parm, bool onlyTyped) {
+    for (const Field& f : fields) {
+        if (f.slot < 0 || static_cast<size_t>(f.slot) >= parm.size()) continue;
+        const int v = parm[static_cast<size_t>(f.slot)];
+        switch (f.is) {
+            case Field::Is::Check:
+                if (!onlyTyped) SetCheck(f.check, v == 1);
+                break;
+            case Field::Is::Combo:
+                if (!onlyTyped) ShowCombo(f.combo, v);
+                break;
+            case Field::Is::Number:
+                ShowNumber(f.number, v);
+                break;
+            case Field::Is::Name: {
+                int i = v;
+                if (f.firstWhenOutside && !FieldRead::NameAt(Names(f.switches), i)) i = 0;
+                ShowName(f.name, i, f.switches);
+                break;
+            }
+        }
+    }
+}
+
+bool ReadFields(const Fields& fields, std::vector<int>& parm) {
+    for (const Field& f : fields) {
+        if (f.slot < 0 || static_cast<size_t>(f.slot) >= parm.size()) continue;
+        int& v = parm[static_cast<size_t>(f.slot)];
+        switch (f.is) {
+            case Field::Is::Check:
+                v = CheckState(f.check);
+                break;
+            case Field::Is::Combo:
+                ReadCombo(f.combo, v);
+                break;
+            case Field::Is::Number:
+                v = ReadNumber(f.number);
+                break;
+            case Field::Is::Name: {
+                auto held = Held(f.name);
+                if (!held) {
+                    PopupManager::ShowMessage(f.switches ? kChooseSwitch : kChooseVariable);
+                    return false;
+                }
+                v = *held;
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace logicedit

@@ -1,17 +1,22 @@
 #pragma once
 // The variable, condition and attribute edit screens: their registration, and
 // the widget reading and writing the three share.
+#include <any>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "events/edit/EditRecord.h"
 
 class BaseController;
 struct ComboFill;
 namespace ui {
 class Button;
 class ComboBox;
+class Controller;
 class Object;
 }  // namespace ui
 namespace EventEditor {
@@ -73,5 +78,45 @@ void ChooseName(BaseController* host, EventEditor::UI_textBGLBtn* button, bool s
 // parm with at least n entries, so a short record read from elsewhere is
 // never indexed past its end.
 void Pad(std::vector<int>& parm, size_t n);
+
+// The record the screen was opened with, or a new one for any other payload.
+template <class M>
+std::shared_ptr<M> RecordOf(const std::any& data, size_t slots) {
+    std::shared_ptr<M> m = EditRecord::Take<M>(data);
+    if (!m) m = std::make_shared<M>();
+    Pad(m->parm, slots);
+    return m;
+}
+
+// The page a controller shows; 0 without one.
+int PageOf(const ui::Controller* c);
+
+// A widget that shows and writes one slot of a record's parm.
+struct Field {
+    enum class Is { Check, Combo, Number, Name };
+    Is is = Is::Check;
+    ui::Button* check = nullptr;
+    ui::ComboBox* combo = nullptr;
+    EventEditor::UI_SliderInput* number = nullptr;
+    EventEditor::UI_textBGLBtn* name = nullptr;
+    int slot = 0;
+    // A choose button: the switch or the variable list; whether a stored
+    // index outside the list shows the first name instead of none.
+    bool switches = false;
+    bool firstWhenOutside = false;
+
+    static Field Check(ui::Button* b, int slot);
+    static Field Combo(ui::ComboBox* c, int slot);
+    static Field Number(EventEditor::UI_SliderInput* n, int slot);
+    static Field Name(EventEditor::UI_textBGLBtn* b, int slot, bool switches, bool firstWhenOutside);
+};
+using Fields = std::vector<Field>;
+
+// Shows the slots; with onlyTyped, only the number fields and the choose buttons.
+void ShowFields(const Fields& fields, const std::vector<int>& parm, bool onlyTyped = false);
+// Writes the fields in order into parm. A choose button that holds nothing
+// stops there: its toast ("请选择变量ID" / "请选择开关ID") is shown and false
+// returned.
+bool ReadFields(const Fields& fields, std::vector<int>& parm);
 
 }  // namespace logicedit

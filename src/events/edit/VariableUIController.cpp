@@ -4,9 +4,7 @@
 #include "data/store/single_data.h"
 #include "engine/log.h"
 #include "events/edit/EditRecord.h"
-#include "events/edit/LogicCommandScreens.h"
 #include "shell/ui/FieldRead.h"
-#include "shell/ui/PopupManager.h"
 #include "ui/combobox.h"
 #include "ui/controller.h"
 #include "ui_bindings/editor/UI_Component1.h"
@@ -24,8 +22,6 @@ namespace {
 
 // Operand kinds: the pages of m_var.m_c1.
 enum Operand { kConstant = 0, kVariable, kRandom, kItemCount, kEventValue, kGameValue, kRoleValue, kOperands };
-
-int PageOf(const ui::Controller* c) { return c ? c->selectedIndex() : 0; }
 
 // The map lookups of a constant or variable operand; the first, "the value
 // itself", has an empty name in the list texts and a visible one here.
@@ -48,9 +44,7 @@ void VariableUIController::OnInit() {
     if (!mview) mview = EventEditor::UI_VariablePanel::CreateInstance();
     BaseController::OnInit();
     SetTitle(kTitle);
-    model = EditRecord::Take<VariableModel>(data);
-    if (!model) model = std::make_shared<VariableModel>();
-    Pad(model->parm, 6);
+    model = RecordOf<VariableModel>(data, 6);
     EventEditor::UI_VariablePanel* v = view();
     if (!v) {
         eng::Log::Error("the variable panel cannot be built");
@@ -74,6 +68,56 @@ void VariableUIController::OnInit() {
     RefreshView();
 }
 
+Fields VariableUIController::KindFields(int kind) const {
+    EventEditor::UI_VariablePanel* v = view();
+    if (!v) return {};
+    switch (kind) {
+        case 1:
+            return {Field::Check(v->m_switchCheck, 1), Field::Name(v->m_switchBtn, 2, true, true)};
+        case 2:
+            return {Field::Check(v->m_singleCheck, 1), Field::Combo(v->m_SingleDrop, 2)};
+        case 3:
+            return {Field::Check(v->m_timerCheck, 1), Field::Number(v->m_timeInput, 2)};
+        case 4:
+            return {Field::Check(v->m_goodODrop, 1), Field::Combo(v->m_goodDrop, 2), Field::Number(v->m_goodInput, 3)};
+        case 5:
+            return {Field::Check(v->m_weaponODrop, 1), Field::Combo(v->m_weaponDrop, 2),
+                    Field::Number(v->m_weaponInput, 3)};
+        case 6:
+            return {Field::Check(v->m_armorODrop, 1), Field::Combo(v->m_armorDrop, 2),
+                    Field::Number(v->m_armorInput, 3)};
+        case 7:
+            return {Field::Check(v->m_goldODrop, 1), Field::Number(v->m_goldInput, 2)};
+        case 8:
+            return {Field::Combo(v->m_roleSelect, 1)};
+        default:
+            return {};
+    }
+}
+
+Fields VariableUIController::OperandFields(int page) const {
+    EventEditor::UI_VariablePanel* v = view();
+    EventEditor::UI_Component1* var = v ? v->m_var : nullptr;
+    if (!var) return {};
+    switch (page) {
+        case kConstant:
+            return {Field::Number(var->m_valueInput1, 4), Field::Combo(var->m_valueDrop2, 5)};
+        case kVariable:
+            // An operand outside the list is shown as the first variable.
+            return {Field::Name(var->m_valueBtn2, 4, false, true), Field::Combo(var->m_valueDrop2, 5)};
+        case kRandom:
+            return {Field::Number(var->m_valueInput1, 4), Field::Number(var->m_valueInput2, 5)};
+        case kItemCount:
+        case kGameValue:
+            return {Field::Combo(var->m_valueDrop1, 4)};
+        case kEventValue:
+        case kRoleValue:
+            return {Field::Combo(var->m_valueDrop1, 4), Field::Combo(var->m_valueDrop2, 5)};
+        default:
+            return {};
+    }
+}
+
 void VariableUIController::RefreshView() {
     EventEditor::UI_VariablePanel* v = view();
     if (!v) return;
@@ -83,68 +127,25 @@ void VariableUIController::RefreshView() {
     Fill(v->m_weaponDrop, SingleData::InitWeaponDropBox(false, -1));
     Fill(v->m_armorDrop, SingleData::InitArmorDropBox(-1, false, -1));
     if (v->m_c1) v->m_c1->SetSelectedIndexSilently(p[0]);
-    EventEditor::UI_Component1* var = v->m_var;
-    // The variable group shows the stored operation for kind 0, and that of a
-    // new record otherwise: the first variable set to the constant 0.
-    const bool isVar = p[0] == 0;
-    if (var) {
-        ShowCombo(var->m_OperateDrop, isVar ? p[1] : 0);
+    if (EventEditor::UI_Component1* var = v->m_var) {
+        // The variable group shows the stored operation for kind 0, and that
+        // of a new record otherwise: the first variable set to the constant 0.
+        static const std::vector<int> fresh(6, 0);
+        const std::vector<int>& shown = p[0] == 0 ? p : fresh;
         // A target outside the list is shown as the first variable.
-        int target = isVar ? p[2] : 0;
-        if (!FieldRead::NameAt(*SingleData::variables, target)) target = 0;
-        ShowName(var->m_valueBtn, target, false);
-        ShowCombo(var->m_typeDrop, isVar ? p[3] : kConstant);
-        if (isVar) {
+        ShowFields({Field::Combo(var->m_OperateDrop, 1), Field::Name(var->m_valueBtn, 2, false, true),
+                    Field::Combo(var->m_typeDrop, 3)},
+                   shown);
+        if (p[0] == 0) {
             VarTypeInit();
             SetTypeData();
         } else {
             if (var->m_c1) var->m_c1->SetSelectedIndexSilently(kConstant);
-            ShowNumber(var->m_valueInput1, 0);
             FillMapLookups(var->m_valueDrop2);
-            ShowCombo(var->m_valueDrop2, 0);
+            ShowFields(OperandFields(kConstant), fresh);
         }
     }
-    switch (p[0]) {
-        case 1: {
-            SetCheck(v->m_switchCheck, p[1] == 1);
-            int sw = p[2];
-            if (!FieldRead::NameAt(*SingleData::switches, sw)) sw = 0;
-            ShowName(v->m_switchBtn, sw, true);
-            break;
-        }
-        case 2:
-            SetCheck(v->m_singleCheck, p[1] == 1);
-            ShowCombo(v->m_SingleDrop, p[2]);
-            break;
-        case 3:
-            SetCheck(v->m_timerCheck, p[1] == 1);
-            ShowNumber(v->m_timeInput, p[2]);
-            break;
-        case 4:
-            SetCheck(v->m_goodODrop, p[1] == 1);
-            ShowCombo(v->m_goodDrop, p[2]);
-            ShowNumber(v->m_goodInput, p[3]);
-            break;
-        case 5:
-            SetCheck(v->m_weaponODrop, p[1] == 1);
-            ShowCombo(v->m_weaponDrop, p[2]);
-            ShowNumber(v->m_weaponInput, p[3]);
-            break;
-        case 6:
-            SetCheck(v->m_armorODrop, p[1] == 1);
-            ShowCombo(v->m_armorDrop, p[2]);
-            ShowNumber(v->m_armorInput, p[3]);
-            break;
-        case 7:
-            SetCheck(v->m_goldODrop, p[1] == 1);
-            ShowNumber(v->m_goldInput, p[2]);
-            break;
-        case 8:
-            ShowCombo(v->m_roleSelect, p[1]);
-            break;
-        default:
-            break;
-    }
+    ShowFields(KindFields(p[0]), p);
     ShowChecks();
 }
 
@@ -159,25 +160,16 @@ void VariableUIController::VarTypeInit() {
     EventEditor::UI_VariablePanel* v = view();
     EventEditor::UI_Component1* var = v ? v->m_var : nullptr;
     if (!var) return;
-    const std::vector<int>& p = model->parm;
     auto kind = FieldRead::ComboInt(var->m_typeDrop);
     if (!kind || *kind < 0 || *kind >= kOperands) return;
     if (var->m_c1) var->m_c1->SetSelectedIndexSilently(*kind);
+    // The operand's number fields and choose button show what is stored;
+    // its lists are filled here and chosen by SetTypeData.
+    ShowFields(OperandFields(*kind), model->parm, true);
     switch (*kind) {
         case kConstant:
-            ShowNumber(var->m_valueInput1, p[4]);
+        case kVariable:
             FillMapLookups(var->m_valueDrop2);
-            break;
-        case kVariable: {
-            int operand = p[4];
-            if (!FieldRead::NameAt(*SingleData::variables, operand)) operand = 0;
-            ShowName(var->m_valueBtn2, operand, false);
-            FillMapLookups(var->m_valueDrop2);
-            break;
-        }
-        case kRandom:
-            ShowNumber(var->m_valueInput1, p[4]);
-            ShowNumber(var->m_valueInput2, p[5]);
             break;
         case kItemCount:
             Fill(var->m_valueDrop1, SingleData::InitGoodsDropBox(false));
@@ -200,69 +192,14 @@ void VariableUIController::VarTypeInit() {
 
 void VariableUIController::SetTypeData() {
     EventEditor::UI_VariablePanel* v = view();
-    EventEditor::UI_Component1* var = v ? v->m_var : nullptr;
-    if (!var) return;
-    const std::vector<int>& p = model->parm;
-    switch (PageOf(var->m_c1)) {
-        case kConstant:
-            ShowNumber(var->m_valueInput1, p[4]);
-            ShowCombo(var->m_valueDrop2, p[5]);
-            break;
-        case kVariable:
-            ShowCombo(var->m_valueDrop2, p[5]);
-            break;
-        case kRandom:
-            ShowNumber(var->m_valueInput1, p[4]);
-            ShowNumber(var->m_valueInput2, p[5]);
-            break;
-        case kItemCount:
-        case kGameValue:
-            ShowCombo(var->m_valueDrop1, p[4]);
-            break;
-        case kEventValue:
-        case kRoleValue:
-            ShowCombo(var->m_valueDrop1, p[4]);
-            ShowCombo(var->m_valueDrop2, p[5]);
-            break;
-        default:
-            break;
-    }
+    if (!v || !v->m_var) return;
+    ShowFields(OperandFields(PageOf(v->m_var->m_c1)), model->parm);
 }
 
 bool VariableUIController::SetVariableData() {
     EventEditor::UI_VariablePanel* v = view();
-    EventEditor::UI_Component1* var = v ? v->m_var : nullptr;
-    if (!var) return true;
-    std::vector<int>& p = model->parm;
-    switch (PageOf(var->m_c1)) {
-        case kConstant:
-            p[4] = ReadNumber(var->m_valueInput1);
-            ReadCombo(var->m_valueDrop2, p[5]);
-            break;
-        case kVariable: {
-            auto operand = Held(var->m_valueBtn2);
-            if (!operand) return false;
-            p[4] = *operand;
-            ReadCombo(var->m_valueDrop2, p[5]);
-            break;
-        }
-        case kRandom:
-            p[4] = ReadNumber(var->m_valueInput1);
-            p[5] = ReadNumber(var->m_valueInput2);
-            break;
-        case kItemCount:
-        case kGameValue:
-            ReadCombo(var->m_valueDrop1, p[4]);
-            break;
-        case kEventValue:
-        case kRoleValue:
-            ReadCombo(var->m_valueDrop1, p[4]);
-            ReadCombo(var->m_valueDrop2, p[5]);
-            break;
-        default:
-            break;
-    }
-    return true;
+    if (!v || !v->m_var) return true;
+    return ReadFields(OperandFields(PageOf(v->m_var->m_c1)), model->parm);
 }
 
 void VariableUIController::ClickComfirm() {
@@ -270,66 +207,15 @@ void VariableUIController::ClickComfirm() {
     if (!v) return;
     std::vector<int>& p = model->parm;
     p[0] = PageOf(v->m_c1);
-    switch (p[0]) {
-        case 0: {
-            EventEditor::UI_Component1* var = v->m_var;
-            if (!var) return;
-            ReadCombo(var->m_OperateDrop, p[1]);
-            auto target = Held(var->m_valueBtn);
-            if (!target) {
-                PopupManager::ShowMessage(kChooseVariable);
-                return;
-            }
-            p[2] = *target;
-            p[3] = PageOf(var->m_c1);
-            if (!SetVariableData()) {
-                PopupManager::ShowMessage(kChooseVariable);
-                return;
-            }
-            break;
-        }
-        case 1: {
-            p[1] = CheckState(v->m_switchCheck);
-            auto sw = Held(v->m_switchBtn);
-            if (!sw) {
-                PopupManager::ShowMessage(kChooseSwitch);
-                return;
-            }
-            p[2] = *sw;
-            break;
-        }
-        case 2:
-            p[1] = CheckState(v->m_singleCheck);
-            ReadCombo(v->m_SingleDrop, p[2]);
-            break;
-        case 3:
-            p[1] = CheckState(v->m_timerCheck);
-            p[2] = ReadNumber(v->m_timeInput);
-            break;
-        case 4:
-            p[1] = CheckState(v->m_goodODrop);
-            ReadCombo(v->m_goodDrop, p[2]);
-            p[3] = ReadNumber(v->m_goodInput);
-            break;
-        case 5:
-            p[1] = CheckState(v->m_weaponODrop);
-            ReadCombo(v->m_weaponDrop, p[2]);
-            p[3] = ReadNumber(v->m_weaponInput);
-            break;
-        case 6:
-            p[1] = CheckState(v->m_armorODrop);
-            ReadCombo(v->m_armorDrop, p[2]);
-            p[3] = ReadNumber(v->m_armorInput);
-            break;
-        case 7:
-            p[1] = CheckState(v->m_goldODrop);
-            p[2] = ReadNumber(v->m_goldInput);
-            break;
-        case 8:
-            ReadCombo(v->m_roleSelect, p[1]);
-            break;
-        default:
-            break;
+    if (p[0] == 0) {
+        EventEditor::UI_Component1* var = v->m_var;
+        if (!var) return;
+        if (!ReadFields({Field::Combo(var->m_OperateDrop, 1), Field::Name(var->m_valueBtn, 2, false, true)}, p))
+            return;
+        p[3] = PageOf(var->m_c1);
+        if (!SetVariableData()) return;
+    } else if (!ReadFields(KindFields(p[0]), p)) {
+        return;
     }
     data = EditRecord::Answer(model);
     UState::RemoveFromParent();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/commands/commands.h"
+#include "events/edit/LogicCommandScreens.h"
 #include "shell/ui/BaseController.h"
 
 namespace EventEditor {
@@ -39,6 +40,9 @@ protected:
     void OnInit() override;
 
 private:
+    // The widgets of a kind other than 0, and of an operand page, by slot.
+    logicedit::Fields KindFields(int kind) const;
+    logicedit::Fields OperandFields(int page) const;
     void ChooseTarget();
     void ChooseOperand();
     void ChooseSwitch();

@@ -26,22 +26,12 @@ namespace {
 using namespace logictest;
 using A = AttrUIController;
 
-AttrModel Record(std::vector<int> parm) {
-    AttrModel m;
-    m.parm = std::move(parm);
-    return m;
-}
 
 class AttrScreenTest : public LogicScreenTest {
 public:
     A* screen = nullptr;
     EventEditor::UI_AttrPanel* P() { return screen->view(); }
-    A* OpenRecord(std::vector<int> parm) { return screen = Open<A>(Record(std::move(parm))); }
-    static void Choose(ui::ComboBox* c, const std::string& text) {
-        for (size_t i = 0; i < c->items().size(); ++i)
-            if (c->items()[i] == text) return c->ChooseByUser(static_cast<int>(i));
-        ADD_FAILURE() << "no entry " << text;
-    }
+    A* OpenRecord(std::vector<int> parm) { return screen = Open<A>(Record<AttrModel>(std::move(parm))); }
     int ToastCount(const std::string& text) const {
         int n = 0;
         for (const auto& t : toasts->texts()) n += t == text;
@@ -63,14 +53,7 @@ TEST_F(AttrScreenTest, AStoredRecordConfirmedUnchangedComesBackEqual) {
         {4, 7, 1, 2, 0},    // a removed role's id stays
         {5, 0, 0, 0, 0},    // full recovery
     };
-    for (const auto& parm : cases) {
-        SCOPED_TRACE(::testing::PrintToString(parm));
-        home->results.clear();
-        ASSERT_NE(OpenRecord(parm), nullptr);
-        ASSERT_TRUE(Confirm(screen));
-        ASSERT_NE(Answered<AttrModel>(), nullptr);
-        EXPECT_EQ(Answered<AttrModel>()->parm, parm);
-    }
+    ExpectRoundTrips<A, AttrModel>(cases);
 }
 
 TEST_F(AttrScreenTest, AReopenedEquipmentChangeShowsTheStoredItemInTheCareersSlotList) {

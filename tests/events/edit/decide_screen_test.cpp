@@ -28,23 +28,13 @@ namespace {
 using namespace logictest;
 using D = DecideUIController;
 
-DecideModel Record(std::vector<int> parm) {
-    DecideModel m;
-    m.parm = std::move(parm);
-    return m;
-}
 
 class DecideScreenTest : public LogicScreenTest {
 public:
     D* screen = nullptr;
     EventEditor::UI_DecidePanel* P() { return screen->view(); }
     EventEditor::UI_Component2* Var() { return P()->m_var; }
-    D* OpenRecord(std::vector<int> parm) { return screen = Open<D>(Record(std::move(parm))); }
-    static void Choose(ui::ComboBox* c, const std::string& text) {
-        for (size_t i = 0; i < c->items().size(); ++i)
-            if (c->items()[i] == text) return c->ChooseByUser(static_cast<int>(i));
-        ADD_FAILURE() << "no entry " << text;
-    }
+    D* OpenRecord(std::vector<int> parm) { return screen = Open<D>(Record<DecideModel>(std::move(parm))); }
     void PickFor(ui::Button* b, int answer) {
         b->FireClick(false);
         Step(2);
@@ -72,14 +62,7 @@ TEST_F(DecideScreenTest, AStoredRecordConfirmedUnchangedComesBackEqual) {
         {8, 1, 0, 0, 0, 0},       // the current role is role 1
         {8, -1, 0, 0, 0, 1},
     };
-    for (const auto& parm : cases) {
-        SCOPED_TRACE(::testing::PrintToString(parm));
-        home->results.clear();
-        ASSERT_NE(OpenRecord(parm), nullptr);
-        ASSERT_TRUE(Confirm(screen));
-        ASSERT_NE(Answered<DecideModel>(), nullptr);
-        EXPECT_EQ(Answered<DecideModel>()->parm, parm);
-    }
+    ExpectRoundTrips<D, DecideModel>(cases);
 }
 
 TEST_F(DecideScreenTest, TheComparedVariableIsShownOnlyWhenTheBranchComparesWithAVariable) {

@@ -17,6 +17,7 @@
 #include "events/edit/LogicCommandScreens.h"
 #include "events/screens/fixture.h"
 #include "shell/ui/BaseController.h"
+#include "ui/combobox.h"
 #include "ui/component.h"
 #include "world/payloads/NamePickInfo.h"
 
@@ -121,6 +122,35 @@ public:
         s->ClickComfirm();
         Step(8);
         return !h || State1_0::StateManager::Instance()->CurState() != s;
+    }
+
+    // Each stored record, opened and confirmed without a change, comes back equal.
+    template <class Screen, class M>
+    void ExpectRoundTrips(const std::vector<std::vector<int>>& cases) {
+        for (const auto& parm : cases) {
+            SCOPED_TRACE(::testing::PrintToString(parm));
+            home->results.clear();
+            Screen* s = Open<Screen>(Record<M>(parm));
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(Confirm(s));
+            ASSERT_NE(Answered<M>(), nullptr);
+            EXPECT_EQ(Answered<M>()->parm, parm);
+        }
+    }
+
+    // A record of kind M with these parameters.
+    template <class M>
+    static M Record(std::vector<int> parm) {
+        M m;
+        m.parm = std::move(parm);
+        return m;
+    }
+
+    // The user's choice of an entry by its shown text.
+    static void Choose(ui::ComboBox* c, const std::string& text) {
+        for (size_t i = 0; i < c->items().size(); ++i)
+            if (c->items()[i] == text) return c->ChooseByUser(static_cast<int>(i));
+        ADD_FAILURE() << "no entry " << text;
     }
 
     // The stand-in picker the last choose button opened, as a child of `host`.

@@ -26,24 +26,13 @@ namespace {
 using namespace logictest;
 using V = VariableUIController;
 
-VariableModel Record(std::vector<int> parm) {
-    VariableModel m;
-    m.parm = std::move(parm);
-    return m;
-}
 
 class VariableScreenTest : public LogicScreenTest {
 public:
     V* screen = nullptr;
     EventEditor::UI_VariablePanel* P() { return screen->view(); }
     EventEditor::UI_Component1* Var() { return P()->m_var; }
-    V* OpenRecord(std::vector<int> parm) { return screen = Open<V>(Record(std::move(parm))); }
-    // The user's choice of an entry by its shown text.
-    static void Choose(ui::ComboBox* c, const std::string& text) {
-        for (size_t i = 0; i < c->items().size(); ++i)
-            if (c->items()[i] == text) return c->ChooseByUser(static_cast<int>(i));
-        ADD_FAILURE() << "no entry " << text;
-    }
+    V* OpenRecord(std::vector<int> parm) { return screen = Open<V>(Record<VariableModel>(std::move(parm))); }
     void Tab(int kind) { P()->m_c1->SetSelectedIndex(kind); }
 };
 
@@ -74,15 +63,7 @@ TEST_F(VariableScreenTest, AStoredRecordConfirmedUnchangedComesBackEqual) {
         {8, -1, 0, 0, 0, 0},
         {8, 7, 0, 0, 0, 0},     // a removed role's id round-trips
     };
-    for (const auto& parm : cases) {
-        SCOPED_TRACE(::testing::PrintToString(parm));
-        home->results.clear();
-        ASSERT_NE(OpenRecord(parm), nullptr);
-        ASSERT_TRUE(Confirm(screen));
-        auto back = Answered<VariableModel>();
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->parm, parm);
-    }
+    ExpectRoundTrips<V, VariableModel>(cases);
 }
 
 TEST_F(VariableScreenTest, TheScreenShowsTheStoredRecord) {
