@@ -154,35 +154,36 @@ void Pad(std::vector<int>& parm, size_t n) {
 
 int PageOf(const ui::Controller* c) { return c ? c->selectedIndex() : 0; }
 
-Field Field::Check(ui::Button* b, int slot) {
+namespace {
+Field Slot(Field::Is is, int slot) {
     Field f;
-    f.is = Is::Check;
-    f.check = b;
+    f.is = is;
     f.slot = slot;
+    return f;
+}
+}  // namespace
+
+Field Field::Check(ui::Button* b, int slot) {
+    Field f = Slot(Is::Check, slot);
+    f.check = b;
     return f;
 }
 
 Field Field::Combo(ui::ComboBox* c, int slot) {
-    Field f;
-    f.is = Is::Combo;
+    Field f = Slot(Is::Combo, slot);
     f.combo = c;
-    f.slot = slot;
     return f;
 }
 
 Field Field::Number(EventEditor::UI_SliderInput* n, int slot) {
-    Field f;
-    f.is = Is::Number;
+    Field f = Slot(Is::Number, slot);
     f.number = n;
-    f.slot = slot;
     return f;
 }
 
 Field Field::Name(EventEditor::UI_textBGLBtn* b, int slot, bool switches, bool firstWhenOutside) {
-    Field f;
-    f.is = Is::Name;
+    Field f = Slot(Is::Name, slot);
     f.name = b;
-    f.slot = slot;
     f.switches = switches;
     f.firstWhenOutside = firstWhenOutside;
     return f;

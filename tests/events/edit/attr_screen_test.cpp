@@ -26,12 +26,8 @@ namespace {
 using namespace logictest;
 using A = AttrUIController;
 
-
-class AttrScreenTest : public LogicScreenTest {
+class AttrScreenTest : public OneScreenTest<A, AttrModel, EventEditor::UI_AttrPanel> {
 public:
-    A* screen = nullptr;
-    EventEditor::UI_AttrPanel* P() { return screen->view(); }
-    A* OpenRecord(std::vector<int> parm) { return screen = Open<A>(Record<AttrModel>(std::move(parm))); }
     int ToastCount(const std::string& text) const {
         int n = 0;
         for (const auto& t : toasts->texts()) n += t == text;
@@ -108,12 +104,7 @@ TEST_F(AttrScreenTest, TheCareerWarningComesOnEntryOnlyForAnEquipmentChange) {
 
 TEST_F(AttrScreenTest, EachKindWritesWhatTheUserSet) {
     RegisterNamePicker();
-    struct Case {
-        const char* what;
-        std::function<void()> edit;
-        std::vector<int> want;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Edit> cases = {
         {"a new record: HP + the field's minimum", [] {}, {0, 0, 0, 1, 0}},
         {"HP - 30", [&] { P()->m_hp->m_addsub->FireClick(false); P()->m_hp->m_valueInput->SetValue(30); },
          {0, 1, 0, 30, 0}},
@@ -147,15 +138,7 @@ TEST_F(AttrScreenTest, EachKindWritesWhatTheUserSet) {
          {4, 1, 0, 2, 0}},
         {"full recovery", [&] { P()->m_c1->SetSelectedIndex(5); }, {5, 0, 0, 0, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        home->results.clear();
-        OpenRecord({0, 0, 0, 0, 0});
-        c.edit();
-        ASSERT_TRUE(Confirm(screen));
-        ASSERT_NE(Answered<AttrModel>(), nullptr);
-        EXPECT_EQ(Answered<AttrModel>()->parm, c.want);
-    }
+    ExpectWrites(cases, {0, 0, 0, 0, 0});
 }
 
 TEST_F(AttrScreenTest, AValueGroupOnAVariableNeedsAChosenVariable) {

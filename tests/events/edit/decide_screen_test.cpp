@@ -28,13 +28,9 @@ namespace {
 using namespace logictest;
 using D = DecideUIController;
 
-
-class DecideScreenTest : public LogicScreenTest {
+class DecideScreenTest : public OneScreenTest<D, DecideModel, EventEditor::UI_DecidePanel> {
 public:
-    D* screen = nullptr;
-    EventEditor::UI_DecidePanel* P() { return screen->view(); }
     EventEditor::UI_Component2* Var() { return P()->m_var; }
-    D* OpenRecord(std::vector<int> parm) { return screen = Open<D>(Record<DecideModel>(std::move(parm))); }
     void PickFor(ui::Button* b, int answer) {
         b->FireClick(false);
         Step(2);
@@ -117,12 +113,7 @@ TEST_F(DecideScreenTest, ConfirmWithoutTheNeededSwitchOrVariableIsRefusedUntilOn
 
 TEST_F(DecideScreenTest, EachKindWritesWhatTheUserSetAndTheElseBranch) {
     RegisterNamePicker();
-    struct Case {
-        const char* what;
-        std::function<void()> edit;
-        std::vector<int> want;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Edit> cases = {
         {"variable 2 not less than 15, with else", [&] {
              PickFor(Var()->m_btn1, 2);
              Choose(Var()->m_odrop, "不小于");
@@ -158,15 +149,7 @@ TEST_F(DecideScreenTest, EachKindWritesWhatTheUserSetAndTheElseBranch) {
         {"gold", [&] { P()->m_c1->SetSelectedIndex(7); P()->m_goldInput->SetValue(120000); }, {7, 0, 0, 99999, 0, 0}},
         {"the hero", [&] { P()->m_c1->SetSelectedIndex(8); Choose(P()->m_roleSelect, "勇者"); }, {8, 1, 0, 0, 0, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        home->results.clear();
-        OpenRecord({0, 0, 0, 0, 0, 0});
-        c.edit();
-        ASSERT_TRUE(Confirm(screen));
-        ASSERT_NE(Answered<DecideModel>(), nullptr);
-        EXPECT_EQ(Answered<DecideModel>()->parm, c.want);
-    }
+    ExpectWrites(cases, {0, 0, 0, 0, 0, 0});
     // The else branch shown when stored, and cleared by the user.
     home->results.clear();
     OpenRecord({7, 0, 1, 10, 0, 1});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,6 +160,34 @@ public:
         for (State1_0::UState* c : host->children())
             if (auto* p = dynamic_cast<NamePickerStandIn*>(c)) found = p;
         return found;
+    }
+};
+
+// The tests of one screen: the screen last opened and its panel.
+template <class Screen, class M, class Panel>
+class OneScreenTest : public LogicScreenTest {
+public:
+    Screen* screen = nullptr;
+    Panel* P() { return screen->view(); }
+    Screen* OpenRecord(std::vector<int> parm) { return screen = Open<Screen>(Record<M>(std::move(parm))); }
+
+    // What the user does on a screen opened on a record, and the record the
+    // confirm then gives.
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+        std::vector<int> want;
+    };
+    void ExpectWrites(const std::vector<Edit>& cases, const std::vector<int>& opened) {
+        for (const Edit& c : cases) {
+            SCOPED_TRACE(c.what);
+            home->results.clear();
+            OpenRecord(opened);
+            c.edit();
+            ASSERT_TRUE(Confirm(screen));
+            ASSERT_NE(Answered<M>(), nullptr);
+            EXPECT_EQ(Answered<M>()->parm, c.want);
+        }
     }
 };
 

@@ -26,13 +26,9 @@ namespace {
 using namespace logictest;
 using V = VariableUIController;
 
-
-class VariableScreenTest : public LogicScreenTest {
+class VariableScreenTest : public OneScreenTest<V, VariableModel, EventEditor::UI_VariablePanel> {
 public:
-    V* screen = nullptr;
-    EventEditor::UI_VariablePanel* P() { return screen->view(); }
     EventEditor::UI_Component1* Var() { return P()->m_var; }
-    V* OpenRecord(std::vector<int> parm) { return screen = Open<V>(Record<VariableModel>(std::move(parm))); }
     void Tab(int kind) { P()->m_c1->SetSelectedIndex(kind); }
 };
 
@@ -92,12 +88,7 @@ TEST_F(VariableScreenTest, TheScreenShowsTheStoredRecord) {
 
 TEST_F(VariableScreenTest, EachKindWritesWhatTheUserSet) {
     RegisterNamePicker();
-    struct Case {
-        const char* what;
-        std::function<void()> edit;
-        std::vector<int> want;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Edit> cases = {
         {"变量[0] += 5", [&] { Choose(Var()->m_OperateDrop, "+="); Var()->m_valueInput1->SetValue(5); },
          {0, 1, 0, 0, 5, 0}},
         {"from the layer-3 tile", [&] {
@@ -164,15 +155,7 @@ TEST_F(VariableScreenTest, EachKindWritesWhatTheUserSet) {
          {7, 1, 250, 0, 0, 0}},
         {"leading role", [&] { Tab(8); Choose(P()->m_roleSelect, "勇者"); }, {8, 1, 0, 0, 0, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        home->results.clear();
-        OpenRecord({0, 0, 0, 0, 0, 0});
-        c.edit();
-        ASSERT_TRUE(Confirm(screen));
-        ASSERT_NE(Answered<VariableModel>(), nullptr);
-        EXPECT_EQ(Answered<VariableModel>()->parm, c.want);
-    }
+    ExpectWrites(cases, {0, 0, 0, 0, 0, 0});
 }
 
 TEST_F(VariableScreenTest, ConfirmWithoutAChosenSwitchOrVariableIsRefused) {
