@@ -45,9 +45,11 @@ public:
     }
 };
 
+// Registered under the key the other editors' tests give their stand-in, so
+// that whichever test registers last is the one found.
 inline void RegisterNamePicker() {
     State1_0::StateType t;
-    t.fullName = "logictest::ValueUIController";
+    t.fullName = "standin::ValueUIController";
     t.shortName = "ValueUIController";
     t.isState = true;
     t.add = [](eng::Node* n) -> State1_0::UState* { return n->AddComponent<NamePickerStandIn>(); };
@@ -66,7 +68,6 @@ class LogicScreenTest : public evtest::EventScreenTest {
 public:
     void SetUp() override {
         EventScreenTest::SetUp();
-        RegisterLogicCommandScreens();
         *SingleData::variables = {"金币数", "步数", "v002", "v003", "v004", "v005", "v006", "v007"};
         *SingleData::switches = {"门开了", "见过长老", "s002"};
         *SingleData::items = {Named<GoodsModel>(0, "药草"), Named<GoodsModel>(1, "解毒剂"), Named<GoodsModel>(2, "圣水")};
@@ -93,18 +94,17 @@ public:
     }
 
     // Pushes the screen as the picker does, with a deep copy of the record;
-    // what it answers is kept in the home screen's results.
+    // what it answers is kept in the home screen's results. Made by type, not
+    // registered: the picker's tests of this process register stand-ins under
+    // the same names.
     template <class Screen, class M>
     Screen* Open(const M& stored) {
         std::shared_ptr<CommandItemModel> copy(stored.Clone());
         evtest::HomeScreen* h = home;
-        BaseController* s = BaseController::CreateK(State1_0::StateType::Of<Screen>().shortName, std::any(copy),
-                                                    [h](const std::any& r) { h->results.push_back(r); });
-        EXPECT_NE(s, nullptr);
-        if (!s) return nullptr;
+        Screen* s = BaseController::CreateK<Screen>(std::any(copy), [h](const std::any& r) { h->results.push_back(r); });
         State1_0::StateManager::Instance()->Push(s);
         Step(8);
-        return dynamic_cast<Screen*>(s);
+        return s;
     }
 
     // The record the screen answered with, or null when it answered nothing.
