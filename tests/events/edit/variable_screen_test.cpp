@@ -10,6 +10,7 @@
 #include "events/edit/VariableUIController.h"
 #include "ui/combobox.h"
 #include "ui/controller.h"
+#include "ui/stage.h"
 #include "ui/textinput.h"
 #include "ui_bindings/editor/UI_Component1.h"
 #include "ui_bindings/editor/UI_DropdownList.h"
@@ -237,6 +238,25 @@ TEST_F(VariableScreenTest, TypedNumbersAreStoredAsShownAndNonNumbersChangeNothin
         OpenRecord(Answered<VariableModel>()->parm);
         gold = P()->m_goldInput;
     }
+    // From 98999 a drag of 27 pixels to the right adds 2.7: the field shows
+    // 99002, and the screen stores what it shows.
+    gold->SetValue(98999);
+    const float thr = static_cast<float>(ui::Config::DragThreshold());
+    auto touch = [&](float x) {
+        ui::EventContext e;
+        e.x = x;
+        e.y = 0;
+        return e;
+    };
+    auto begin = touch(100), start = touch(100 + thr + 1), moved = touch(100 + thr + 28), end = touch(100 + thr + 28);
+    gold->TouchBegin(begin);
+    gold->TouchMove(start);
+    gold->TouchMove(moved);
+    gold->TouchEnd(end);
+    EXPECT_EQ(gold->text(), "99002");
+    home->results.clear();
+    ASSERT_TRUE(Confirm(screen));
+    EXPECT_EQ(Answered<VariableModel>()->parm[2], 99002);
 }
 
 }  // namespace
