@@ -43,6 +43,9 @@ namespace {
 // The editor's scene on the headless backend with a database of `items`
 // weapons and armors, and the named screen pushed on `record`.
 BaseController* Push(const std::string& screen, std::shared_ptr<CommandItemModel> record, int items) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    IMG_Init(IMG_INIT_PNG);
     const std::string home = (std::filesystem::temp_directory_path() / "quillora-bench-logic").string();
     std::filesystem::create_directories(home + "/private");
     std::filesystem::create_directories(home + "/shared");
@@ -139,14 +142,4 @@ BENCHMARK(BM_VariableScreenKindTabs)->Unit(benchmark::kMillisecond)->MinTime(1.0
 BENCHMARK(BM_DecideScreenIdle)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_AttrScreenSlotChanges)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::Paths::UseDefaults();
-    IMG_Init(IMG_INIT_PNG);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
