@@ -20,7 +20,6 @@ struct ScreenCommandContext {
     std::function<eng::Node*(int id)> actor;
     int subject = 0;  // the thread's event id
     float frameTime = 1.f / 30;
-    bool landscape = false;  // picks the zoom levels
 };
 
 enum class ScreenWait { None, Zoom, Move };
@@ -38,6 +37,7 @@ public:
     // Cycles for a length in frames: the least whole number not below
     // frames * frameTime / speed.
     static int ShakeCount(int frames, float frameTime, float speed);
-    // The camera size of a zoom index (out of range: the middle level).
-    static float ZoomLevel(int index, bool landscape);
+    // The camera size of a zoom index for the present orientation (out of
+    // range: the middle level).
+    static float ZoomLevel(int index);
 };

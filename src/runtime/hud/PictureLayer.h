@@ -55,7 +55,7 @@ public:
     void SetHost(ui::Component* host);
     ui::Component* host() const { return host_.get(); }
 
-    // Scales in percent, rotation in degrees (counter-clockwise on screen).
+    // Position in the host's coordinates, scales in percent, rotation in degrees.
     void ShowImage(int id, const std::shared_ptr<eng::Texture>& texture, float x, float y, float sx, float sy,
                    eng::Vec2 pivot, float rotation);
     // Nothing for a number never shown.
