@@ -10,6 +10,8 @@
 #include "data/store/single_data.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/texture.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "runtime/actors/CameraBehaviour.h"
@@ -19,6 +21,7 @@
 #include "runtime/screens/GameInputUICtrl.h"
 #include "runtime/screens/GameTittleUICtrl.h"
 #include "shell/media/MusicManager.h"
+#include "shell/media/PoolHandler.h"
 #include "shell/ui/BaseController.h"
 #include "shell/ui/Cameras.h"
 #include "shell/ui/PopupManager.h"
@@ -85,11 +88,7 @@ CameraBehaviour* GameRunUICtrl::camera() const {
     return cam ? cam->node()->GetComponent<CameraBehaviour>() : nullptr;
 }
 
-bool GameRunUICtrl::isAnimation() const {
-    // Threads cannot wait before commands run; the main list then never
-    // holds a waiting thread.
-    return false;
-}
+bool GameRunUICtrl::isAnimation() const { return manager_ && manager_->isAnimation(); }
 
 // ---------------------------------------------------------------- life cycle
 
@@ -151,6 +150,7 @@ void GameRunUICtrl::OnInit() {
         if (GameRunUICtrl* s = self.get()) s->SetInfo(level, name, hp);
     };
     manager_->Init(player.get());
+    manager_->uictrl = this;
     eventmanager = manager_.get();
     hppanel = v->m_hppanel;
 
@@ -253,15 +253,35 @@ void GameRunUICtrl::StartPlay(const Info& info) {
         p->idleani = false;
         p->runani = true;
     }
-    if (save) {
-        if (save->hphide == 1)
-            SetHideInfo();
+    LoadSystemSaveData();
+}
+
+void GameRunUICtrl::LoadSystemSaveData() {
+    ArchiveModel* save = SingleData::archve.get();
+    if (!save) return;
+    const auto c = [save](size_t i) { return i < save->color.size() ? save->color[i] * 0.01f : 0.f; };
+    SetColor(c(0), c(1), c(2), c(3), 0);
+    if (save->Bgm.empty())
+        StopBgm();
+    else
+        PlayBgm(save->Bgm);
+    if (save->Evn.empty())
+        StopEnv();
+    else
+        PlayEnv(save->Evn);
+    if (save->hphide == 1)
+        SetHideInfo();
+    else
+        SetShowInfo();
+    if (save->inputhide == 1)
+        HideInput();
+    else
+        ShowInput();
+    if (manager_) {
+        if (save->timer > 0)
+            manager_->StartTimer(save->timer);
         else
-            SetShowInfo();
-        if (save->inputhide == 1)
-            HideInput();
-        else
-            ShowInput();
+            manager_->StopTimer();
     }
 }
 
@@ -603,6 +623,54 @@ void GameRunUICtrl::HideImage(int id) {
     auto it = loderlist.find(id);
     if (it == loderlist.end()) return;
     if (ui::Loader* l = it->second.get()) l->RemoveFromParent();
+}
+
+void GameRunUICtrl::ShowImage(int id, const std::string& path, float x, float y, float sx, float sy, eng::Vec2 pivot,
+                              float rotation) {
+    std::shared_ptr<eng::Texture> tex;
+    if (eng::files::IsSafeName(path)) tex = ImagePool::Inst().GetTexture(Config::PictureLibFolder() + path);
+    if (!tex || !tex->valid()) eng::Log::Warning("picture " + path + " does not load");
+    ShowImage(id, tex, x, y, sx, sy, pivot, rotation);
+}
+
+void GameRunUICtrl::SetColor(float r, float g, float b, float gray, int frames) {
+    eng::Log::Info("screen tone " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
+                   std::to_string(gray) + " over " + std::to_string(frames) + " frames");
+}
+
+void GameRunUICtrl::SetFlash(float r, float g, float b, float power, int frames) {
+    eng::Log::Info("screen flash " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
+                   std::to_string(power) + " over " + std::to_string(frames) + " frames");
+}
+
+void GameRunUICtrl::PlayAnimation(int animationId, eng::Vec3 worldPos, int dir) {
+    eng::Log::Info("animation " + std::to_string(animationId) + " at " + std::to_string(worldPos.x) + "," +
+                   std::to_string(worldPos.y) + " dir " + std::to_string(dir));
+}
+
+// ---------------------------------------------------------------- messages and audio
+
+void GameRunUICtrl::Toast(const std::string& text) { PopupManager::ShowMessage(text); }
+
+void GameRunUICtrl::FloatText(eng::Vec3 worldPos, const std::string& text, bool loss) {
+    eng::Camera* cam = Cameras::main();
+    UIRoot* root = UIRoot::Instance();
+    if (!cam || !root || !root->PopupRoot()) return;
+    const eng::Vec3 s = cam->WorldToScreenPoint({worldPos.x, worldPos.y, 0});
+    const eng::Vec2 p = root->PopupRoot()->GlobalToLocal({s.x, cam->TargetSize().y - s.y});
+    PopupManager::BouMessage(text, {p.x, p.y, 0}, loss);
+}
+
+void GameRunUICtrl::PlayBgm(const std::string& path) {
+    if (!path.empty()) AudioExtend::PlayBGEx(MusicManager::Inst(), path);
+}
+void GameRunUICtrl::StopBgm() { AudioExtend::StopBgmEx(MusicManager::Inst()); }
+void GameRunUICtrl::PlayEnv(const std::string& path) {
+    if (!path.empty()) AudioExtend::PlayEnvEx(MusicManager::Inst(), path);
+}
+void GameRunUICtrl::StopEnv() { AudioExtend::StopEvnEx(MusicManager::Inst()); }
+void GameRunUICtrl::PlayEffect(const std::string& path) {
+    if (!path.empty()) AudioExtend::PlayEffEx(MusicManager::Inst(), path);
 }
 
 // ---------------------------------------------------------------- other screens
