@@ -4,11 +4,8 @@
 // through the screen effect neutral, tinted, grayed and flashing; ten
 // animations of four cells each playing over it; and the effect's pixel pass
 // over the camera's native-scale image beside a plain copy of that image.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -125,13 +122,4 @@ BENCHMARK(BM_Pass_Neutral)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pass_Tint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pass_Gray)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    IMG_Init(IMG_INIT_PNG);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qbench::HeadlessMain(argc, argv); }
