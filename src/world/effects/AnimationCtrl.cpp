@@ -39,6 +39,8 @@ std::shared_ptr<eng::Texture> AnimationSheets::Acquire(const std::string& path) 
     std::any loaded = ImagePool::Inst().LoadSourcesData(path);
     auto* p = std::any_cast<std::shared_ptr<eng::Texture>>(&loaded);
     if (!p || !*p) return nullptr;
+    // Names no one holds any more go, so a long play does not collect them.
+    std::erase_if(table, [](const auto& kv) { return kv.second.expired(); });
     table[path] = *p;
     return *p;
 }
