@@ -101,7 +101,7 @@ void GameRunUICtrl::OnInit() {
     mview = v;
     uiType = UIType::Normal;
     panes_.Clear();
-    loderlist.clear();
+    effects_.Attach(v, Cameras::main());
 
     if (v->m_option && v->m_option->m_n3) {
         ui::List* list = v->m_option->m_n3;
@@ -201,6 +201,7 @@ void GameRunUICtrl::OnDispose() {
     AudioExtend::StopAllEx(MusicManager::Inst());
     if (manager_) manager_->Dispose();
     if (CameraBehaviour* cb = camera()) eng::Node::DestroyComponent(cb);
+    effects_.Detach();
     if (PlayerController* p = player.get()) p->node()->Destroy();
     player.reset();
     if (eventmanager == manager_.get()) eventmanager = nullptr;
@@ -216,9 +217,7 @@ void GameRunUICtrl::StartPlay(const Info& info) {
         manager_->ComThreadList.clear();
         manager_->ComRemoveList.clear();
     }
-    for (auto& [id, loader] : loderlist)
-        if (ui::Loader* l = loader.get()) l->RemoveFromParent();
-    loderlist.clear();
+    effects_.Reset();
     if (RunUI::UI_RunPanel* v = view(); v && v->m_c1) v->m_c1->SetSelectedIndex(0);
 
     bool ok = false;
@@ -570,82 +569,35 @@ void GameRunUICtrl::HideInput() {
     GameInputUICtrl::Inst()->SetVisible(false);
 }
 
-// ---------------------------------------------------------------- pictures
+// ---------------------------------------------------------------- pictures and effects
 
 void GameRunUICtrl::ShowImage(int id, const std::shared_ptr<eng::Texture>& texture, float x, float y, float sx,
                               float sy, eng::Vec2 pivot, float rotation) {
-    RunUI::UI_RunPanel* v = view();
-    if (!v) return;
-    ui::Loader* l = nullptr;
-    if (auto it = loderlist.find(id); it != loderlist.end()) l = it->second.get();
-    if (!l) {
-        l = ui::New<ui::Loader>();
-        l->SetAutoSize(true);
-        loderlist[id] = l;
-    }
-    l->SetTexture(texture);
-    l->SetPivot(pivot.x, pivot.y, true);
-    l->SetScale(sx * 0.01f, sy * 0.01f);
-    l->SetXY(x, y);
-    l->SetRotation(rotation);
-    // The topmost child, also over the panes (a re-show brings it to the front).
-    v->AddChild(l);
+    effects_.pictures().ShowImage(id, texture, x, y, sx, sy, pivot, rotation);
 }
 
 void GameRunUICtrl::AniImage(int id, float x, float y, float sx, float sy, float seconds, eng::Vec2 pivot,
                              float rotation) {
-    auto it = loderlist.find(id);
-    ui::Loader* l = it == loderlist.end() ? nullptr : it->second.get();
-    if (!l) return;
-    l->SetPivot(pivot.x, pivot.y, true);
-    auto& tm = ui::TweenManager::Get();
-    tm.Kill(l);
-    tm.ToScale(l, sx * 0.01f, sy * 0.01f, seconds)->SetEase(ui::Ease::Linear);
-    float r0 = l->rotation();
-    ui::Handle<ui::Loader> h(l);
-    auto move = tm.ToXY(l, {x, y}, seconds);
-    move->SetEase(ui::Ease::Linear);
-    // The rotation rides on the move's progress: the raw angle, no wrap.
-    float x0 = l->x(), y0 = l->y();
-    move->OnUpdate(ui::Owner(l), [h, r0, rotation, x0, y0, x, y] {
-        ui::Loader* t = h.get();
-        if (!t) return;
-        float span = std::fabs(x - x0) > std::fabs(y - y0) ? x - x0 : y - y0;
-        float k = span != 0 ? (std::fabs(x - x0) > std::fabs(y - y0) ? t->x() - x0 : t->y() - y0) / span : 1.f;
-        t->SetRotation(r0 + (rotation - r0) * k);
-    });
-    move->OnComplete(ui::Owner(l), [h, rotation] {
-        if (ui::Loader* t = h.get()) t->SetRotation(rotation);
-    });
+    effects_.pictures().AniImage(id, x, y, sx, sy, seconds, pivot, rotation);
 }
 
-void GameRunUICtrl::HideImage(int id) {
-    auto it = loderlist.find(id);
-    if (it == loderlist.end()) return;
-    if (ui::Loader* l = it->second.get()) l->RemoveFromParent();
-}
+void GameRunUICtrl::HideImage(int id) { effects_.pictures().HideImage(id); }
 
 void GameRunUICtrl::ShowImage(int id, const std::string& path, float x, float y, float sx, float sy, eng::Vec2 pivot,
                               float rotation) {
-    std::shared_ptr<eng::Texture> tex;
-    if (eng::files::IsSafeName(path)) tex = ImagePool::Inst().GetTexture(Config::PictureLibFolder() + path);
-    if (!tex || !tex->valid()) eng::Log::Warning("picture " + path + " does not load");
-    ShowImage(id, tex, x, y, sx, sy, pivot, rotation);
+    effects_.pictures().ShowImage(id, path, x, y, sx, sy, pivot, rotation);
 }
 
 void GameRunUICtrl::SetColor(float r, float g, float b, float gray, int frames) {
-    eng::Log::Info("screen tone " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
-                   std::to_string(gray) + " over " + std::to_string(frames) + " frames");
+    effects_.SetColor(r, g, b, gray, frames);
 }
 
 void GameRunUICtrl::SetFlash(float r, float g, float b, float power, int frames) {
-    eng::Log::Info("screen flash " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
-                   std::to_string(power) + " over " + std::to_string(frames) + " frames");
+    effects_.SetFlash(r, g, b, power, frames);
 }
 
 void GameRunUICtrl::PlayAnimation(int animationId, eng::Vec3 worldPos, int dir) {
-    eng::Log::Info("animation " + std::to_string(animationId) + " at " + std::to_string(worldPos.x) + "," +
-                   std::to_string(worldPos.y) + " dir " + std::to_string(dir));
+    effects_.PlayAnimation(animationId, worldPos, dir);
 }
 
 // ---------------------------------------------------------------- messages and audio

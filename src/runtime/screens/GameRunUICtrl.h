@@ -17,6 +17,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "runtime/hud/PaneQueue.h"
+#include "runtime/hud/PictureEffects.h"
 #include "runtime/interpreter/GameHud.h"
 #include "runtime/screens/GameBaseUICtrl.h"
 #include "runtime/screens/GameRunInfo.h"
@@ -150,7 +151,7 @@ private:
 
     PaneQueue panes_;
     std::unique_ptr<EventManager> manager_;
-    std::map<int, ui::Handle<ui::Loader>> loderlist;
+    PictureEffects effects_;  // pictures, screen tone and flash, effect animations
     double timer = 0;  // toolkit time before which the next choice move is ignored
     bool finishing_ = false;
     bool leaving_ = false;  // nothing to play: the screen goes next frame

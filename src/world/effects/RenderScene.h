@@ -66,11 +66,4 @@ private:
     eng::ValueTweenRef aa, bb;  // tint and flash tweens
     eng::Handle<eng::Camera> camera_;
     bool attached_ = false;
-    // The lookup tables of the last values applied (gray 0 is per channel).
-    struct Lut {
-        eng::Color tint{-2, -2, -2, -2}, flash{-2, -2, -2, -2};
-        uint8_t ch[3][256];
-    };
-    Lut lut_;
-    friend struct RenderSceneAccess;
 };
