@@ -36,6 +36,7 @@ bool Navy(eng::Color c) { return c.B8() > c.R8() + 20 && c.B8() >= c.G8() && c.R
 bool Grass(eng::Color c) { return c.G8() > c.R8() + 30 && c.G8() > c.B8() + 30; }
 // The hero's blue shirt on the template's character sheet.
 bool Shirt(eng::Color c) { return Near(c, 50, 90, 190, 24); }
+bool DarkShirt(eng::Color c) { return c.R8() < 20 && c.G8() < 30 && c.B8() > 60 && c.B8() < 120; }
 
 template <class M>
 CommandPtr Row(int layer, std::vector<int> parm) {
@@ -223,9 +224,13 @@ TEST_F(GamePlayScript, BumpTextChoiceTransferPictureAndTint) {
     EXPECT_TRUE(Near(east->GetPixel(560, 580), 255, 217, 25, 8));
     EXPECT_TRUE(Near(east->GetPixel(560, 508), 230, 25, 25, 8));
     EXPECT_TRUE(Near(east->GetPixel(560, 622), 0, 0, 0, 0) || !Near(east->GetPixel(560, 622), 255, 217, 25, 40));
-    EXPECT_TRUE(Shirt(east->GetPixel(324, 298)));
-    // The third map, smaller (6 x 6): the hero on (2, 2), the picture kept.
-    EXPECT_TRUE(Shirt(far->GetPixel(324, 370)));
+    // The world is darkened by 0.4 (the dirt and the hero's shirt); the
+    // picture above and the HUD's HP bar are not.
+    EXPECT_TRUE(DarkShirt(east->GetPixel(324, 298))) << RGB(east->GetPixel(324, 298));
+    EXPECT_TRUE(Near(east->GetPixel(200, 600), 205 - 102, 175 - 102, 120 - 102, 24)) << RGB(east->GetPixel(200, 600));
+    EXPECT_TRUE(Near(east->GetPixel(100, 74), 0xE5, 0x48, 0x4D));
+    // The third map, smaller (6 x 6): the hero on (2, 2), the picture and the tone kept.
+    EXPECT_TRUE(DarkShirt(far->GetPixel(324, 370))) << RGB(far->GetPixel(324, 370));
     EXPECT_TRUE(Near(far->GetPixel(560, 580), 255, 217, 25, 8));
 }
 
