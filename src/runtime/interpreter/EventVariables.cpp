@@ -208,7 +208,7 @@ void EventManager::Variable(EventExecuteUpdate& t, const VariableModel& m) {
     switch (At(p, 0)) {
     case 0: {
         const int V = GetVariableValue(t, m);
-        eng::Log::Info("variable operand " + std::to_string(V));
+        if (eng::Log::Enabled()) eng::Log::Info("variable operand " + std::to_string(V));
         const int target = At(p, 2);
         const int64_t x = GetVariable(target), v = V;
         int64_t r = x;
