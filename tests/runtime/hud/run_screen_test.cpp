@@ -302,6 +302,45 @@ TEST_F(RunScreenTest, TheMenuIsLockedByAPaneAndTheShortcutsAreNot) {
     EXPECT_TRUE(toasts->Shown("功能尚未完成"));
 }
 
+TEST_F(RunScreenTest, CommandsShowTheirPanesAndAWaitLocksTheMenu) {
+    // A text, a wait of 8 frames and a countdown of 2 seconds on the main list.
+    auto rows = std::make_shared<CommandVec>();
+    auto text = std::make_unique<DialogModel>();
+    text->place = 2;
+    text->showBg = 1;
+    text->content = "等一等";
+    rows->push_back(CommandPtr(std::move(text)));
+    auto wait = std::make_unique<MoreModel>();
+    wait->parm = {0, 8, 0};
+    rows->push_back(CommandPtr(std::move(wait)));
+    auto countdown = std::make_unique<VariableModel>();
+    countdown->parm = {3, 1, 2, 0, 0, 0};
+    rows->push_back(CommandPtr(std::move(countdown)));
+    rows->push_back(MakeCommand<AddModel>());
+    Manager()->AddThread(EventManager::ThreadList::Main, rows, false, 1, 0, -1, -1, 0, -1);
+    Step();
+    ASSERT_EQ(Pane(), 3);
+    EXPECT_EQ(View()->m_dialog->m_title->text(), "等一等");
+    EXPECT_TRUE(View()->m_dialog->m_n1->visible());
+    EXPECT_EQ(View()->m_dialog->y(), GameRunUICtrl::POSITION[1].y);
+    Step(3);  // the pane holds the thread
+    EXPECT_EQ(Manager()->MainThreadList[0]->executequeue.back()->index, 1);
+    screen->FireClick();
+    Step();  // the wait starts
+    EXPECT_TRUE(screen->isAnimation());
+    screen->MenuClick();
+    Step();
+    EXPECT_TRUE(toasts->texts().empty());  // locked: nothing asked for
+    Step(10);
+    EXPECT_FALSE(screen->isAnimation());
+    EXPECT_TRUE(View()->m_timer->visible());
+    const std::string shown = View()->m_timer->text();
+    EXPECT_TRUE(shown == "2 秒" || shown == "1 秒") << shown;
+    screen->MenuClick();
+    Step();
+    EXPECT_TRUE(toasts->Shown("功能尚未完成"));
+}
+
 TEST_F(RunScreenTest, TheHeroLineAndTheCountdown) {
     screen->SetInfo(4, "艾琳", 37.5f);
     EXPECT_EQ(View()->m_level->text(), "lv.5");
