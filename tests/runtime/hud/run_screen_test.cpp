@@ -12,7 +12,9 @@
 
 #include "data/config.h"
 #include "data/core/data_manager.h"
+#include "data/platform.h"
 #include "data/records/system_records.h"
+#include "data/servers/archive_servers.h"
 #include "data/store/single_data.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -29,6 +31,7 @@
 #include "shell/support/shell_test.h"
 #include "shell/textures/TextureLoader.h"
 #include "shell/ui/BaseController.h"
+#include "shell/ui/PopupManager.h"
 #include "shell/ui/UIRoot.h"
 #include "support/ui_capture.h"
 #include "ui/controller.h"
@@ -49,6 +52,7 @@
 #include "ui_bindings/game/UI_NormalDialog.h"
 #include "ui_bindings/game/UI_OptionDialog.h"
 #include "ui_bindings/game/UI_RunPanel.h"
+#include "world/effects/RenderScene.h"
 
 namespace fs = std::filesystem;
 
@@ -390,6 +394,57 @@ TEST_F(RunScreenTest, ANewGameWithoutItsStartMapGoesBackWithAToast) {
     EXPECT_TRUE(toasts->Shown("没有设置起始点"));
     EXPECT_FALSE(handle_.get());
     EXPECT_EQ(TopName(), "GameFinshUICtrl");
+}
+
+TEST_F(RunScreenTest, ALoadedGameComesBackWithItsToneCountdownAndDisplayFlags) {
+    screen->RemoveFromParent();
+    Step(2);
+    auto write = [this](int mapId) {
+        auto server = DataManager::Make<ArchiveDataServer>(ArchiveDataServer::SlotPath(2));
+        ArchiveModel& a = server->Data();
+        a.mapID = mapId;
+        a.roleID = 0;
+        a.pos = 9 + 10 * 20;
+        a.dir = 2;
+        a.speed = 4;
+        a.color = {-50, 0, 0, 0};
+        a.timer = 5;
+        a.hphide = 1;
+        a.inputhide = 1;
+        EXPECT_TRUE(server->SaveData());
+    };
+    auto play = [this] {
+        auto* s = GameBaseUICtrl::CreateK<GameRunUICtrl>(std::any(GameRunInfo{ArchiveDataServer::SlotPath(2)}));
+        handle_ = eng::Handle<GameRunUICtrl>(s);
+        State1_0::StateManager::Instance()->Push(s);
+        Step(2);
+        return s;
+    };
+    write(0);
+    GameRunUICtrl* s = play();
+    ASSERT_TRUE(handle_.get());
+    PlayerController* hero = GameRunUICtrl::player.get();
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(GameRunUICtrl::eventmanager->CellAt(hero->position()), 9 + 10 * 20);
+    EXPECT_EQ(static_cast<int>(hero->CurrentDir()), 2);
+    EXPECT_EQ(hero->MoveSpeed(), 4);
+    RenderScene* tone = camera->node()->GetComponent<RenderScene>();
+    ASSERT_TRUE(tone);
+    EXPECT_FLOAT_EQ(tone->current.r, -0.5f);
+    EXPECT_TRUE(s->view()->m_timer->visible());
+    EXPECT_FALSE(s->view()->m_info->visible());
+    EXPECT_FALSE(s->showinput);
+
+    // A saved game naming a map the project does not have is refused.
+    s->RemoveFromParent();
+    Step(2);
+    write(42);
+    DataPlatform::SetToast([](const std::string& text) { PopupManager::ShowMessage(text, true); });
+    play();
+    DataPlatform::SetToast(nullptr);
+    EXPECT_TRUE(toasts->Shown("读档失败"));
+    Step(2);
+    EXPECT_FALSE(handle_.get());
 }
 
 TEST_F(RunScreenTest, InLandscapeTheWindowsTakeTheirOwnHeightsAndTheMapNoRoomBelow) {
