@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "runtime/interpreter/EventManager.h"
 
+#include "../tests/support/commands_builder.h"
 #include "alloc_count.h"
 
 namespace {
@@ -41,28 +42,18 @@ std::string ProjectFolder() {
     return dir;
 }
 
-template <class M>
-CommandPtr Row(int layer, std::vector<int> parm) {
-    auto r = std::make_unique<M>();
-    r->layer = layer;
-    r->parm = std::move(parm);
-    return CommandPtr(std::move(r));
-}
-
-CommandPtr Structural(CommandPtr r, int layer) {
-    r->layer = layer;
-    return r;
-}
+using qtest::CommandRow;
+using qtest::ParmRow;
 
 // The parallel threads' loop: if variable 1 > -1 (always), add 1 to variable
 // 2, else set it; end; the closing row.
 std::shared_ptr<const CommandVec> ThreadRows() {
     auto v = std::make_shared<CommandVec>();
-    v->push_back(Row<DecideModel>(0, {0, 1, 0, -1, 0, 1}));
-    v->push_back(Row<VariableModel>(1, {0, 1, 2, 0, 1, 0}));
-    v->push_back(Structural(MakeCommand<ElseModel>(), 0));
-    v->push_back(Row<VariableModel>(1, {0, 0, 2, 0, 0, 0}));
-    v->push_back(Structural(MakeCommand<JudgeEndModel>(), 0));
+    v->push_back(ParmRow<DecideModel>(0, {0, 1, 0, -1, 0, 1}));
+    v->push_back(ParmRow<VariableModel>(1, {0, 1, 2, 0, 1, 0}));
+    v->push_back(CommandRow('E', 0));
+    v->push_back(ParmRow<VariableModel>(1, {0, 0, 2, 0, 0, 0}));
+    v->push_back(CommandRow('J', 0));
     v->push_back(MakeCommand<AddModel>());
     return v;
 }

@@ -18,6 +18,7 @@
 #include "data/servers/map_info_data_server.h"
 #include "engine/files.h"
 #include "engine/image.h"
+#include "support/commands_builder.h"
 #include "support/harness.h"
 #include "support/scripted_run.h"
 
@@ -38,13 +39,7 @@ bool Grass(eng::Color c) { return c.G8() > c.R8() + 30 && c.G8() > c.B8() + 30; 
 bool Shirt(eng::Color c) { return Near(c, 50, 90, 190, 24); }
 bool DarkShirt(eng::Color c) { return c.R8() < 20 && c.G8() < 30 && c.B8() > 60 && c.B8() < 120; }
 
-template <class M>
-CommandPtr Row(int layer, std::vector<int> parm) {
-    auto r = std::make_unique<M>();
-    r->layer = layer;
-    r->parm = std::move(parm);
-    return CommandPtr(std::move(r));
-}
+using qtest::ParmRow;
 CommandPtr Window(int layer, const std::string& text) {
     auto d = std::make_unique<DialogModel>();
     d->layer = layer;
@@ -53,11 +48,7 @@ CommandPtr Window(int layer, const std::string& text) {
     d->content = text;
     return CommandPtr(std::move(d));
 }
-CommandPtr Structural(CommandPtr r, int layer) {
-    r->layer = layer;
-    return r;
-}
-CommandPtr Transfer(int layer, int map, int cell) { return Row<JumpModel>(layer, {0, 0, cell, map, 0}); }
+CommandPtr Transfer(int layer, int map, int cell) { return ParmRow<JumpModel>(layer, {0, 0, cell, map, 0}); }
 
 MapElementModel Event(int id, int cell, const std::string& name, EventPageModel page) {
     MapElementModel e;
@@ -109,9 +100,9 @@ public:
             Event(9, 9 + 9 * 20, "旅人",
                   Page(1, "Villager.png",
                        Rows(Window(0, "你好，旅人"), CommandPtr(std::move(option)),
-                            Structural(MakeCommand<ElseModel>(), 0), Row<VariableModel>(1, {0, 0, 1, 0, 7, 0}),
-                            Transfer(1, 1, 3 + 2 * 8), Structural(MakeCommand<ElseModel>(), 0),
-                            Window(1, "那就留下吧"), Structural(MakeCommand<JudgeEndModel>(), 0)))));
+                            qtest::CommandRow('E', 0), ParmRow<VariableModel>(1, {0, 0, 1, 0, 7, 0}),
+                            Transfer(1, 1, 3 + 2 * 8), qtest::CommandRow('E', 0),
+                            Window(1, "那就留下吧"), qtest::CommandRow('J', 0)))));
         const int floor = village.MapTileList[0][static_cast<size_t>(9 + 8 * 20)];
         ASSERT_TRUE(first.SaveData());
 
@@ -125,9 +116,9 @@ public:
         EventDataServer second;
         MapInfoModel& east = second.GetMapInfo(data + "map1.json");
         east = plain(1, 8, 8);
-        EventPageModel show = Page(3, "", Rows(Row<PhotoModel>(0, {0, 1, 560, 560, 100, 100, 4, 0, 0, 0, 0, 0}),
-                                               Row<PictureModel>(0, {3, -40, -40, -40, 0, 0}),
-                                               Row<VariableModel>(0, {2, 1, 0, 0, 0, 0})));
+        EventPageModel show = Page(3, "", Rows(ParmRow<PhotoModel>(0, {0, 1, 560, 560, 100, 100, 4, 0, 0, 0, 0, 0}),
+                                               ParmRow<PictureModel>(0, {3, -40, -40, -40, 0, 0}),
+                                               ParmRow<VariableModel>(0, {2, 1, 0, 0, 0, 0})));
         static_cast<PhotoModel&>(*show.CommandList[0]).path = "sun.png";
         EventPageModel done = Page(0, "", {});
         done.TriggerInward = 0;
