@@ -91,7 +91,7 @@ void EventManager::More(EventExecuteUpdate& t, ExecuteFragment& F, const MoreMod
         break;
     case 2: PlayAnimation(t, a < 0 ? t.eventid : a, b); break;
     case 3:
-        while (t.executequeue.size() > 1) t.executequeue.pop_back();
+        while (t.executequeue.size() > 1) t.executequeue.pop_back();  // the row's own range is held by the step
         if (!t.executequeue.empty()) t.executequeue.front()->index = t.executequeue.front()->end;
         break;
     case 4:

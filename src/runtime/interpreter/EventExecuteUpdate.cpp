@@ -46,11 +46,29 @@ int Clip(const CommandVec* list, int v) {
 }  // namespace
 
 void EEU::Push(int start, int end, std::shared_ptr<const CommandVec> list) {
-    auto f = std::make_shared<ExecuteFragment>();
+    Fragment f;
+    if (!spare_.empty()) {
+        f = std::move(spare_.back());
+        spare_.pop_back();
+        *f = ExecuteFragment{};
+    } else {
+        f = std::make_shared<ExecuteFragment>();
+    }
     f->index = f->start = start;
     f->end = end;
     f->commandlist = std::move(list);
     executequeue.push_back(std::move(f));
+}
+
+void EEU::Pop() {
+    Fragment f = std::move(executequeue.back());
+    executequeue.pop_back();
+    // Reused by the next branch unless something still holds it (a pending
+    // choice, or the row being executed).
+    if (f.use_count() == 1 && spare_.size() < 8) {
+        f->commandlist.reset();
+        spare_.push_back(std::move(f));
+    }
 }
 
 void EEU::StartWait(std::function<bool()> poll) {
@@ -77,8 +95,12 @@ bool EEU::DoEvent() {
     }
     const int rows = curCommandList ? static_cast<int>(curCommandList->size()) : 0;
     if (F->index >= F->end || F->index >= rows || F->index < 0) {
+        if (executequeue.size() > 1) {
+            F.reset();
+            Pop();
+            return true;  // the next call continues the range below
+        }
         executequeue.pop_back();
-        if (!executequeue.empty()) return true;
         if (!isloop || !evmanager ||
             !evmanager->CheckEventCondition(F->TriggerVarate, F->Value, F->TriggerSwitch, F->TriggerInward, eventid))
             return false;

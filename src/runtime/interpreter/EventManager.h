@@ -74,6 +74,11 @@ public:
         int FindElse(int start, int end, int layer, int n) const;
         int FindElseOrEnd(int start, int end, int layer) const;
         void Push(int start, int end, std::shared_ptr<const CommandVec> list);
+        // Drops the top range (kept for reuse when nothing else holds it).
+        void Pop();
+
+    private:
+        std::vector<Fragment> spare_;
     };
     using Thread = std::shared_ptr<EventExecuteUpdate>;
     enum class ThreadList { Main, Multi, Com };

@@ -30,48 +30,31 @@ bool Compare(int op, int a, int b, bool& ok) {
     }
 }
 
-std::vector<GoodsSaveInfo>* Bag(ArchiveModel* s, int type) {
-    if (!s) return nullptr;
-    switch (type) {
-    case 0: return &s->items;
-    case 1: return &s->weapons;
-    case 2: return &s->armors;
-    default: return nullptr;
-    }
-}
-
 }  // namespace
 
 // ---- bag
 
+// The bag of the running saved game (the store's), by type 0 goods,
+// 1 weapons, 2 armors.
 int EventManager::HeldCount(int type, int id) const {
-    if (auto* bag = Bag(savedata.get(), type))
-        for (const auto& g : *bag)
-            if (g.id == id) return g.count;
-    return 0;
+    const GoodsSaveInfo* g = SingleData::GetSaveItem(type, id);
+    return g ? g->count : 0;
 }
 
 void EventManager::AddItem(int type, int id, int n) {
-    auto* bag = Bag(savedata.get(), type);
-    if (!bag) return;
-    auto it = std::find_if(bag->begin(), bag->end(), [id](const GoodsSaveInfo& g) { return g.id == id; });
-    if (it == bag->end()) {
-        bag->push_back(GoodsSaveInfo{id, 0});
-        it = bag->end() - 1;
-    }
-    it->count = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(it->count) + n, kMaxHeld));
+    GoodsSaveInfo* g = SingleData::GetSaveItem(type, id);
+    if (!g) g = SingleData::AddSaveItem(type, id);
+    if (g) g->count = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(g->count) + n, kMaxHeld));
 }
 
 void EventManager::RemoveItem(int type, int id, int n) {
-    auto* bag = Bag(savedata.get(), type);
-    if (!bag) return;
-    auto it = std::find_if(bag->begin(), bag->end(), [id](const GoodsSaveInfo& g) { return g.id == id; });
-    if (it == bag->end()) return;
-    const int64_t left = static_cast<int64_t>(it->count) - n;
+    GoodsSaveInfo* g = SingleData::GetSaveItem(type, id);
+    if (!g) return;
+    const int64_t left = static_cast<int64_t>(g->count) - n;
     if (left <= 0)
-        bag->erase(it);
+        SingleData::RemoveSaveItem(type, id);
     else
-        it->count = static_cast<int>(std::min<int64_t>(left, kMaxHeld));
+        g->count = static_cast<int>(std::min<int64_t>(left, kMaxHeld));
 }
 
 // ---- conditions
@@ -111,10 +94,7 @@ bool EventManager::Judge(const EventExecuteUpdate& t, const DecideModel& m) cons
     case 5:
     case 6: {
         const int type = At(p, 0) - 4;
-        bool held = false;
-        if (auto* bag = Bag(savedata.get(), type))
-            held = std::any_of(bag->begin(), bag->end(), [&](const GoodsSaveInfo& g) { return g.id == At(p, 1); });
-        if (!held) return At(p, 2) != 0;
+        if (!SingleData::GetSaveItem(type, At(p, 1))) return At(p, 2) != 0;
         const int n = HeldCount(type, At(p, 1));
         return At(p, 2) == 0 ? n > At(p, 3) : n < At(p, 3);
     }
@@ -208,7 +188,7 @@ void EventManager::Variable(EventExecuteUpdate& t, const VariableModel& m) {
     switch (At(p, 0)) {
     case 0: {
         const int V = GetVariableValue(t, m);
-        eng::Log::Info("variable operand " + std::to_string(V));
+        if (eng::Log::Enabled()) eng::Log::Info("variable operand " + std::to_string(V));
         const int target = At(p, 2);
         const int64_t x = GetVariable(target), v = V;
         int64_t r = x;

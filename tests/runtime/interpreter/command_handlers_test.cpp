@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "data/records/database.h"
+#include "engine/camera.h"
 #include "engine/random.h"
 #include "runtime/interpreter/interpreter_fixture.h"
 
@@ -396,6 +397,43 @@ TEST_F(CommandHandlers, TheScreenCommandStoresZoomAndToneOnly) {
     mgr.Picture(*t, p);
     EXPECT_EQ(save->scale, 2);
     EXPECT_EQ(hud.calls, (std::vector<std::string>{"tint 0.5,-0.2,0,1 10", "flash 1,1,1,1 5"}));
+}
+
+TEST_F(CommandHandlers, ShakesAreCountedInCyclesAndCameraWaitsEndWithTheCamera) {
+    eng::Node* cn = eng::Node::Create("Main Camera");
+    cn->AddComponent<eng::Camera>();
+    CameraBehaviour* cam = cn->AddComponent<CameraBehaviour>();
+    hud.cam = cam;
+    struct Case {
+        int speed, frames;
+        float cycle;
+        int count;
+    } cases[] = {
+        {5, 20, 0.5f, 2},    // 20 / 32 s in cycles of 0.5 s
+        {9, 20, 0.1f, 7},    // ceil(6.25)
+        {10, 20, 0.1f, 7},   // a speed the editor never offers: as 9
+        {-3, 32, 0.9f, 2},   // as 1
+        {5, 0, 0.5f, 0},
+    };
+    PictureModel p;
+    for (const Case& c : cases) {
+        p.parm = {5, 0, c.speed, 4, 0, c.frames};
+        mgr.Picture(*t, p);
+        EXPECT_NEAR(cam->cycleTime, c.cycle, 1e-5) << c.speed << " " << c.frames;
+        EXPECT_EQ(cam->cycleCount, c.count) << c.speed << " " << c.frames;
+        EXPECT_FLOAT_EQ(cam->positionShake.x, 2.f);
+        cam->StopShake();
+    }
+    // A zoom that waits holds the thread until the camera has zoomed; a
+    // destroyed camera ends the wait too.
+    p.parm = {1, 0, 0, 0, 1, 10};
+    mgr.Picture(*t, p);
+    ASSERT_TRUE(t->iswait());
+    EXPECT_TRUE(cam->Zooming());
+    cn->Destroy();
+    t->DoEvent();
+    EXPECT_FALSE(t->iswait());
+    hud.cam = nullptr;
 }
 
 TEST_F(CommandHandlers, PicturesReadTheirNumbersFromVariablesWhereFlagged) {

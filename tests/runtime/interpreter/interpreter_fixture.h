@@ -17,6 +17,7 @@
 #include "runtime/actors/CameraBehaviour.h"
 #include "runtime/interpreter/EventManager.h"
 #include "runtime/runtime_fixture.h"
+#include "support/commands_builder.h"
 
 namespace itest {
 
@@ -114,23 +115,12 @@ inline CommandPtr Text(int layer, const std::string& t = "t") {
     d->content = t;
     return CommandPtr(std::move(d));
 }
-inline CommandPtr Else(int layer) {
-    auto r = MakeCommand<ElseModel>();
-    r->layer = layer;
-    return r;
-}
-inline CommandPtr End(int layer) {
-    auto r = MakeCommand<JudgeEndModel>();
-    r->layer = layer;
-    return r;
-}
-inline CommandPtr Add(int layer = 0) { return MakeCommand<AddModel>(layer); }
+inline CommandPtr Else(int layer) { return qtest::CommandRow('E', layer); }
+inline CommandPtr End(int layer) { return qtest::CommandRow('J', layer); }
+inline CommandPtr Add(int layer = 0) { return qtest::CommandRow('A', layer); }
 template <class M>
 CommandPtr Row(int layer, std::vector<int> parm) {
-    auto r = std::make_unique<M>();
-    r->layer = layer;
-    r->parm = std::move(parm);
-    return CommandPtr(std::move(r));
+    return qtest::ParmRow<M>(layer, std::move(parm));
 }
 // A branch on switch 0 (on) or 1 (off).
 inline CommandPtr If(int layer, bool holds, bool withElse) {
@@ -170,6 +160,17 @@ inline MapElementModel Event(int id, int cell, std::vector<EventPageModel> pages
     return e;
 }
 
+// The character sheet "hero.png" (128 x 192) in the project's character
+// folder, and a hero actor outside any map view.
+inline PlayerController* SheetAndHero() {
+    auto sheet = eng::Texture::Create(128, 192);
+    sheet->Apply();
+    EXPECT_TRUE(eng::files::WriteFileAtomic(Config::CharacterLibFolder() + "hero.png", *sheet->EncodePNG()));
+    eng::Node* n = eng::Node::Create("hero");
+    n->AddComponent<eng::SpriteRenderer>();
+    return n->AddComponent<PlayerController>();
+}
+
 class InterpreterTest : public rtest::RuntimeTest {
 public:
     static constexpr int kNone = -1;  // a step that executed no row
@@ -179,12 +180,7 @@ protected:
         RuntimeTest::SetUp();
         EventBaseController::gameRun = true;
         Step(1);  // a frame time of 1/32 s for waits and the countdown
-        auto sheet = eng::Texture::Create(128, 192);
-        sheet->Apply();
-        ASSERT_TRUE(eng::files::WriteFileAtomic(Config::CharacterLibFolder() + "hero.png", *sheet->EncodePNG()));
-        eng::Node* n = eng::Node::Create("hero");
-        n->AddComponent<eng::SpriteRenderer>();
-        hero = n->AddComponent<PlayerController>();
+        hero = SheetAndHero();
         mgr.Init(hero);
         mgr.uictrl = &hud;
         mgr.onRow = [this](const EventManager::EventExecuteUpdate& t, int row) {
