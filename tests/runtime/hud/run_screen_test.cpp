@@ -421,7 +421,7 @@ TEST_F(RunScreenTest, ANewGameWithoutItsStartMapGoesBackWithAToast) {
 TEST_F(RunScreenTest, ALoadedGameComesBackWithItsToneCountdownAndDisplayFlags) {
     screen->RemoveFromParent();
     Step(2);
-    auto write = [this](int mapId) {
+    auto write = [](int mapId) {
         auto server = DataManager::Make<ArchiveDataServer>(ArchiveDataServer::SlotPath(2));
         ArchiveModel& a = server->Data();
         a.mapID = mapId;
