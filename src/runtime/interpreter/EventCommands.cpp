@@ -1,6 +1,7 @@
 // The handlers of text, bubbles, choices, the "more" command (wait, call,
 // animation, interrupt, number input, subject), transfers, audio, routes,
 // system calls and the shop.
+#include <algorithm>
 #include <string>
 
 #include "engine/engine.h"
@@ -53,15 +54,17 @@ void EventManager::Dialog(EventExecuteUpdate& t, const DialogModel& m) {
 void EventManager::Option(EventExecuteUpdate& t, ExecuteFragment& F, const OptionModel& m) {
     if (!uictrl) return;
     const int L = m.layer;
-    // Weak: the answer comes later, when the thread or its range may have ended.
+    // The answer comes later: the thread may have ended by then (weak), and
+    // the range is held so it is never handed out again for another branch.
     std::weak_ptr<EventExecuteUpdate> wt = t.weak_from_this();
-    std::weak_ptr<ExecuteFragment> wf;
+    Fragment held;
     for (const Fragment& f : t.executequeue)
-        if (f.get() == &F) wf = f;
-    uictrl->ShowOption(m.optionlist, [wt, wf, L](int k) {
+        if (f.get() == &F) held = f;
+    uictrl->ShowOption(m.optionlist, [wt, held, L](int k) {
         Thread th = wt.lock();
-        Fragment f = wf.lock();
-        if (!th || !f) return;
+        const Fragment& f = held;
+        if (!th || !f || std::find(th->executequeue.begin(), th->executequeue.end(), f) == th->executequeue.end())
+            return;
         th->curCommandList = f->commandlist;
         const int A = th->FindElse(f->index, f->end, L, k);
         const int B = th->FindElseOrEnd(A + 1, f->end, L);

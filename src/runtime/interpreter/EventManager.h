@@ -194,6 +194,10 @@ public:
     void AddItem(int type, int id, int n);
     void RemoveItem(int type, int id, int n);
     int HeldCount(int type, int id) const;
+    // Using goods from the bag or a shortcut; false when a consumable is not held.
+    bool UseGood(const GoodsModel& goods);
+    // A defeated enemy's gold, experience and drops.
+    void PlayerGetStuff(const EnemyModel& enemy);
     static constexpr int kMaxHeld = 999;
 
     // ---- placement

@@ -339,3 +339,47 @@ bool EventManager::WearEqui(int role, int slot, int id) {
     a->equis[static_cast<size_t>(slot)] = id;
     return true;
 }
+
+// ---- item use and rewards
+
+bool EventManager::UseGood(const GoodsModel& goods) {
+    if (goods.useup == 1) {
+        GoodsSaveInfo* g = SingleData::GetSaveItem(0, goods.id);
+        if (!g || g->count <= 0) return false;
+        if (--g->count <= 0) SingleData::RemoveSaveItem(0, goods.id);
+    }
+    if (goods.eventid >= 0) AddCommomEvent(goods.eventid);
+    if (!goods.audio.empty() && uictrl) uictrl->PlayEffect(goods.audio);
+    ActorModel* a = SingleData::actor();
+    if (!a) return true;
+    const int max = SingleData::property()[0];
+    if (goods.hpcount > 0) a->hp = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(a->hp) + goods.hpcount, max));
+    if (goods.hpper > 0) {
+        const int64_t add = static_cast<int64_t>(static_cast<double>(max) * goods.hpper * 0.01);
+        a->hp = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(a->hp) + add, max));
+    }
+    if (goods.up > 0 && goods.up <= 5) {
+        if (a->plus.size() < 5) a->plus.resize(5, 0);
+        int& bonus = a->plus[static_cast<size_t>(goods.up - 1)];
+        bonus = Wrap(static_cast<int64_t>(bonus) + goods.upcount);
+    }
+    if (uictrl) uictrl->SetHp(HpPercent());
+    return true;
+}
+
+void EventManager::PlayerGetStuff(const EnemyModel& enemy) {
+    if (uictrl)
+        uictrl->Toast("获得 G:" + std::to_string(enemy.gold) + " Exp:" + std::to_string(enemy.exp));
+    AddSubExp(enemy.exp);
+    if (savedata) savedata->AddGold(enemy.gold);
+    for (const DropModel& d : enemy.dropItems) {
+        // A denominator below 1 would divide by zero; it drops like 1.
+        const double chance = d.denominator > 1 ? 1.0 / d.denominator : 1.0;
+        if (!(eng::Random::Get().value01Open() < chance)) continue;
+        if (d.kind < 1 || d.kind > 3) continue;
+        const ItemModel* item = SingleData::GetItemInfo(d.kind - 1, d.id);
+        if (!item) continue;
+        if (uictrl) uictrl->Toast("获得 " + item->name + " *1");
+        AddItem(d.kind - 1, d.id, 1);
+    }
+}

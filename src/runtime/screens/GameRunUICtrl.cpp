@@ -602,7 +602,8 @@ void GameRunUICtrl::PlayAnimation(int animationId, eng::Vec3 worldPos, int dir) 
 
 // ---------------------------------------------------------------- messages and audio
 
-void GameRunUICtrl::Toast(const std::string& text) { PopupManager::ShowMessage(text); }
+// Stacked, not replacing each other: one reward can show several.
+void GameRunUICtrl::Toast(const std::string& text) { PopupManager::ShowMessage(text, false); }
 
 void GameRunUICtrl::FloatText(eng::Vec3 worldPos, const std::string& text, bool loss) {
     eng::Camera* cam = Cameras::main();

@@ -345,6 +345,28 @@ TEST_F(RunScreenTest, CommandsShowTheirPanesAndAWaitLocksTheMenu) {
     EXPECT_TRUE(toasts->Shown("功能尚未完成"));
 }
 
+TEST_F(RunScreenTest, TheNumberCommandKeepsItsPaneUntilANumberInRangeIsTyped) {
+    auto rows = std::make_shared<CommandVec>();
+    auto ask = std::make_unique<MoreModel>();
+    ask->parm = {4, 3, 0};  // into variable 3
+    rows->push_back(CommandPtr(std::move(ask)));
+    rows->push_back(MakeCommand<AddModel>());
+    Manager()->AddThread(EventManager::ThreadList::Main, rows, false, 1, 0, -1, -1, 0, -1);
+    Step();
+    ASSERT_EQ(Pane(), 4);
+    Type("1000000000");
+    screen->FireClick();
+    EXPECT_TRUE(toasts->Shown("超出可输入范围"));
+    EXPECT_EQ(Pane(), 4);
+    EXPECT_EQ(Manager()->GetVariable(3), 0);
+    Type("-42");
+    screen->FireClick();
+    EXPECT_EQ(Pane(), 0);
+    EXPECT_EQ(Manager()->GetVariable(3), -42);
+    Step(2);
+    EXPECT_TRUE(Manager()->MainThreadList.empty());
+}
+
 TEST_F(RunScreenTest, TheHeroLineAndTheCountdown) {
     screen->SetInfo(4, "艾琳", 37.5f);
     EXPECT_EQ(View()->m_level->text(), "lv.5");
@@ -399,7 +421,7 @@ TEST_F(RunScreenTest, ANewGameWithoutItsStartMapGoesBackWithAToast) {
 TEST_F(RunScreenTest, ALoadedGameComesBackWithItsToneCountdownAndDisplayFlags) {
     screen->RemoveFromParent();
     Step(2);
-    auto write = [this](int mapId) {
+    auto write = [](int mapId) {
         auto server = DataManager::Make<ArchiveDataServer>(ArchiveDataServer::SlotPath(2));
         ArchiveModel& a = server->Data();
         a.mapID = mapId;

@@ -382,6 +382,43 @@ TEST_F(CommandHandlers, EquipmentChecksTheSlotItEquips) {
     EXPECT_FALSE(mgr.WearEqui(5, 0, 2));  // no current hero
 }
 
+TEST_F(CommandHandlers, GoodsAreUsedUpAndRewardsDropByChance) {
+    MakeHero(10);
+    GoodsModel herb;
+    herb.id = 3;
+    herb.name = "草药";
+    herb.hpcount = 25;
+    herb.up = 2;
+    herb.upcount = 1;
+    herb.audio = "heal.wav";
+    SingleData::items->push_back(herb);
+    EXPECT_FALSE(mgr.UseGood(herb));  // none held
+    save->items.push_back({3, 1});
+    EXPECT_TRUE(mgr.UseGood(herb));
+    EXPECT_TRUE(save->items.empty());
+    EXPECT_EQ(SingleData::actor()->hp, 35);
+    EXPECT_EQ(SingleData::actor()->plus[1], 1);
+    herb.useup = 0;
+    herb.hpcount = 0;
+    herb.hpper = 50;
+    EXPECT_TRUE(mgr.UseGood(herb));  // not used up: needs none held
+    EXPECT_EQ(SingleData::actor()->hp, 50);  // not above the maximum
+
+    EnemyModel slime;
+    slime.gold = 7;
+    slime.exp = 0;
+    slime.dropItems = {{1, 3, 1}, {1, 3, 4}, {1, 3, 4}, {1, 99, 1}, {0, 3, 1}};
+    eng::Random::Get().QueueUnit({0.5, 0.2, 0.3});  // chance 1/4: the second drop holds, the third does not
+    EXPECT_EQ(hud.calls, (std::vector<std::string>{"se heal.wav", "hp 70", "se heal.wav", "hp 100"}));
+    hud.calls.clear();
+    save->gold = 0;
+    mgr.PlayerGetStuff(slime);
+    EXPECT_EQ(save->gold, 7);
+    ASSERT_EQ(save->items.size(), 1u);
+    EXPECT_EQ(save->items[0].count, 2);
+    EXPECT_EQ(hud.calls, (std::vector<std::string>{"toast 获得 G:7 Exp:0", "toast 获得 草药 *1", "toast 获得 草药 *1"}));
+}
+
 TEST_F(CommandHandlers, TheScreenCommandStoresZoomAndToneOnly) {
     PictureModel p;
     p.parm = {3, 50, -20, 0, 100, 10};

@@ -66,6 +66,16 @@ TEST_F(InterpreterStep, AChoicePushesTheBodyOfThePickedRow) {
     }
 }
 
+TEST_F(InterpreterStep, AChoiceAnsweredAfterItsThreadEndedDoesNothing) {
+    Load();
+    Start(List(Vec(Choice(0, {"甲"}), Else(0), Text(1, "a"), End(0), Add())));
+    StepRow();
+    ASSERT_TRUE(hud.pending);
+    mgr.MainThreadList.clear();  // a new play, say
+    hud.pending(0);
+    EXPECT_TRUE(hud.calls == std::vector<std::string>{"option"});
+}
+
 TEST_F(InterpreterStep, ALoopRestartsOneStepAfterItsLastRowWhileItsConditionHolds) {
     Load();
     save->switches[2] = 1;
