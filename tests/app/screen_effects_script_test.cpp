@@ -29,9 +29,6 @@ public:
         const std::string map = project + "/data/map0.json";
         std::string text = eng::files::ReadFile(map).value_or("");
         ASSERT_FALSE(text.empty());
-        for (const char* moving : {"\"MoveType\":1", "\"MoveType\":2"})
-            for (size_t at = text.find(moving); at != std::string::npos; at = text.find(moving, at))
-                text.replace(at, std::string(moving).size(), "\"MoveType\":0");
         // The sign (the only page without a sheet) runs in parallel: picture 1
         // centred at (360, 400), then a tone of -50 % over ten frames.
         const std::string sign = "\"HeadPath\":null,\"HeadIndex\":0,\"CommandList\":[";
