@@ -5,6 +5,7 @@
 #include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
 #include "map_editor/screens/MapListScreens.h"
+#include "map_editor/tileset/TilesetScreens.h"
 #include "projects/screens/ProjectScreens.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
@@ -19,5 +20,6 @@ void RegisterFirstScreens() {
     RegisterPickerScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
+    RegisterTilesetScreen();
 }
 }  // namespace app
