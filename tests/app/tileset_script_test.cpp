@@ -82,8 +82,9 @@ TEST_F(TilesetScript, FromTheMapEditorChangeTilesAndFindThemInTheFile) {
     EXPECT_EQ(t.collider[0], 1) << err;
     EXPECT_EQ(t.collider[2], 15) << err;
     // Nothing else moved.
-    for (size_t i = 0; i < t.collider.size(); ++i)
+    for (size_t i = 0; i < t.collider.size(); ++i) {
         if (i != 0 && i != 2) EXPECT_EQ(t.collider[i], before.tilesetList[0].collider[i]) << i;
+    }
     EXPECT_EQ(t.cengji, before.tilesetList[0].cengji);
 
     // The editor showed over the map editor, and leaving it came back there:
