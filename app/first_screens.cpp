@@ -1,6 +1,7 @@
 #include "first_screens.h"
 
 #include "database_editor/pickers/PickerScreens.h"
+#include "database_editor/roles/RoleScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
@@ -21,5 +22,6 @@ void RegisterFirstScreens() {
     RegisterGameScreens();
     RegisterGameRunScreen();
     RegisterTilesetScreen();
+    RegisterRoleCareerScreens();
 }
 }  // namespace app

@@ -63,7 +63,8 @@ void TilesetUIController::OnInit() {
         eng::Log::Error("the tileset panel cannot be built");
         return;
     }
-    SetTitle("图块");
+    more_ = std::make_unique<MoreListController>(view->m_top ? view->m_top->m_moreList : nullptr, kSection);
+    SetTitle(more_->ToString());
     if (view->m_addBtn) view->m_addBtn->AddListener(ui::Ev::Click, this, &TilesetUIController::AddClick);
     if (view->m_subBtn) view->m_subBtn->AddListener(ui::Ev::Click, this, &TilesetUIController::SubClick);
     if (view->m_selectBtn) view->m_selectBtn->AddListener(ui::Ev::Click, this, &TilesetUIController::SelectClick);
@@ -288,5 +289,6 @@ void TilesetUIController::OnPause(bool paused) {
 
 void TilesetUIController::OnDispose() {
     Save();
+    more_.reset();
     BaseController::OnDispose();
 }

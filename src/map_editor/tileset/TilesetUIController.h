@@ -21,6 +21,7 @@
 #include "engine/math.h"
 #include "shell/ui/BaseController.h"
 #include "ui/events.h"
+#include "world/sections/MoreListController.h"
 
 namespace EventEditor {
 class UI_TileSetPanel;
@@ -97,5 +98,7 @@ private:
     void RebuildGrid();
     void RefreshIcons();
     std::shared_ptr<eng::Texture> TextureOf(const TilesetsModel& t) const;
+
+    std::unique_ptr<MoreListController> more_;
 
 };
