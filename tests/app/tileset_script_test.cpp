@@ -83,7 +83,8 @@ TEST_F(TilesetScript, FromTheMapEditorChangeTilesAndFindThemInTheFile) {
     EXPECT_EQ(t.collider[2], 15) << err;
     // Nothing else moved.
     for (size_t i = 0; i < t.collider.size(); ++i) {
-        if (i != 0 && i != 2) EXPECT_EQ(t.collider[i], before.tilesetList[0].collider[i]) << i;
+        if (i == 0 || i == 2) continue;
+        EXPECT_EQ(t.collider[i], before.tilesetList[0].collider[i]) << i;
     }
     EXPECT_EQ(t.cengji, before.tilesetList[0].cengji);
 
