@@ -23,6 +23,12 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/texture.h"
+#include "data/servers/map_info_data_server.h"
+#include "engine/camera.h"
+#include "engine/node.h"
+#include "map_editor/screens/MapEditorUIController.h"
+#include "map_editor/tiles/TileMapManager.h"
+#include "map_editor/tileset/TilesetScreens.h"
 #include "map_editor/tileset/TilesetUIController.h"
 #include "runtime/view/SceneMapDraw.h"
 #include "shell/states/StateManager.h"
@@ -182,6 +188,8 @@ TEST_F(TilesetEditor, OpensOnTheFirstTilesetWithItsRowsGridAndImageButton) {
     EXPECT_EQ(screen->title(), "图块");
     ASSERT_EQ(Rows()->numItems(), 3);
     EXPECT_EQ(RowText(0), "01:t0");
+    Rows()->ScrollToView(2);
+    Step();
     EXPECT_EQ(RowText(2), "03:t2");
     EXPECT_EQ(Rows()->selectedIndex(), 0);
     EXPECT_EQ(screen->currentIndex, 0);
@@ -531,6 +539,67 @@ TEST_F(TilesetEditor, ASideBlockedInTheEditorStopsOnlyThatStepInTheGame) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(v->GetCollisionAtPosition(c.from, c.dir), c.blocked);
     }
+}
+
+// From the map editor's settings button and back: the editor shows the
+// tileset as changed here (its size and picture), not as it was when the
+// editor was built.
+class TilesetFromTheMapEditor : public TilesetEditor {
+public:
+    void SetUp() override {
+        TilesetEditor::SetUp();
+        RegisterTilesetScreen();
+        auto write = [](const std::string& rel, const std::string& text) {
+            ASSERT_TRUE(eng::files::WriteFileAtomic(Config::ProjectPath + "/" + rel, text));
+        };
+        write("data/system.json", R"({"StartMapID":1,"StartPos":5})");
+        write("data/mapinfos.json", R"({"MapList":[{"Order":0,"MapID":2,"MapName":"森林","MapPath":"map2.json"}]})");
+        MapInfoModel map(10, 10, 0, 2, "");
+        map.MapTileList[0][0] = 9;
+        write("data/map2.json", JsonMapper::ToJson(map));
+        WriteImage("short.png", 256, 128);
+        WriteImage("tall.png", 256, 512);
+        WriteTilesets(
+            R"({"tilesetList":[{"id":0,"name":"t","path":"short.png","collider":[],"cengji":[],"height":4,"width":8}]})");
+        DataManager::Inst().Init<MapInfoDataServer>(Config::MapListPath());
+        auto* cn = eng::Node::Create("Main Camera");
+        auto* cam = cn->AddComponent<eng::Camera>();
+        cam->isMain = true;
+        cn->position = {0, 0, -10};
+    }
+};
+
+TEST_F(TilesetFromTheMapEditor, TheEditorComesBackWithTheNewSizeAndPicture) {
+    MapListItemModel entry;
+    entry.MapID = 2;
+    entry.MapName = "森林";
+    entry.MapPath = "map2.json";
+    auto* editor = BaseController::CreateK<MapEditorUIController>(entry);
+    StateManager::Instance()->Push(editor);
+    Step(12);
+    ASSERT_TRUE(editor->opened());
+    ASSERT_EQ(editor->tileset()->height, 4);
+    editor->SettingClick();
+    Step(12);
+    screen = dynamic_cast<TilesetUIController*>(StateManager::Instance()->CurState());
+    ASSERT_NE(screen, nullptr);
+    PickImage(std::string("tall.png"));
+    Mode(2);
+    TapTile(9, 40, 40);
+    StateManager::Instance()->Pop();
+    Step(12);
+    ASSERT_EQ(StateManager::Instance()->CurState(), editor);
+    EXPECT_EQ(editor->tileset()->height, 16);
+    EXPECT_EQ(editor->tileset()->cengji[9], 1);
+    ASSERT_TRUE(editor->mapmanager->TilesetTexture());
+    EXPECT_EQ(editor->mapmanager->TilesetTexture()->height(), 512);
+    // The tileset file was written when the tileset editor went.
+    auto file = FileOnDisk();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->tilesetList[0].path, "tall.png");
+    EXPECT_EQ(file->tilesetList[0].height, 16);
+    StateManager::Instance()->Pop();
+    Step(12);
 }
 
 }  // namespace
