@@ -35,6 +35,8 @@
 #include "ui_bindings/editor/UI_SkillEditPop.h"
 #include "ui_bindings/editor/UI_SliderInput.h"
 #include "ui_bindings/editor/UI_GreenBtn.h"
+#include "ui_bindings/editor/UI_Input.h"
+#include "ui_bindings/editor/UI_RedBtn.h"
 #include "ui_bindings/editor/UI_textBGLBtn.h"
 
 using namespace dbtest;
@@ -313,6 +315,34 @@ TEST_F(CareerEditor, LeavingAndPausingWriteTheFile) {
     EXPECT_EQ(file.careers[2].param.size(), 5u);
     EXPECT_EQ(file.careers[2].exps, (std::vector<int>{10, 10, 10}));
     EXPECT_FALSE(toasts->Shown("保存失败"));
+}
+
+TEST_F(CareerEditor, RenameAndRemoveTheLast) {
+    OpenCareers();
+    V()->m_name->SetText("骑士");
+    V()->m_name->m_title->DispatchEvent(ui::Ev::FocusOut);
+    EXPECT_EQ(Careers()[0].name, "骑士");
+    auto* row = dynamic_cast<ui::Button*>(V()->m_list->GetRowAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->title(), "01:骑士");
+    // The last career shown: the view moves to the one above, the last goes.
+    V()->m_list->SetSelectedIndex(1);
+    screen->ClickItem();
+    V()->m_subbtn->DispatchEvent(ui::Ev::Click);
+    Step(4);
+    ASSERT_TRUE(qtest::DialogCapture::Confirm());
+    Step(4);
+    ASSERT_EQ(Careers().size(), 1u);
+    EXPECT_EQ(screen->lastIndex, 0);
+    EXPECT_EQ(V()->m_expBtn->title(), "20,25,20");
+    V()->m_subbtn->DispatchEvent(ui::Ev::Click);
+    Step(4);
+    EXPECT_TRUE(toasts->Shown("至少保留1个"));
+    StateManager::Instance()->Pop();
+    Step(12);
+    const CareerListModel file = FileOnDisk();
+    ASSERT_EQ(file.careers.size(), 1u);
+    EXPECT_EQ(file.careers[0].name, "骑士");
 }
 
 }  // namespace
