@@ -9,6 +9,7 @@
 #include "data/store/single_data.h"
 #include "database_editor/careers/AttrPopUIController.h"
 #include "database_editor/careers/DrawData.h"
+#include "database_editor/roles/ShownRecordCalls.h"
 #include "engine/log.h"
 #include "shell/ui/PopupManager.h"
 #include "ui/button.h"
@@ -81,21 +82,9 @@ void CareerUIController::OnInit() {
     }
     more_ = std::make_unique<MoreListController>(view->m_top ? view->m_top->m_moreList : nullptr, kSection);
     SetTitle(more_->ToString());
-    ListScreenCalls calls;
-    eng::Handle<CareerUIController> self(this);
-    calls.clickItem = [self] {
-        if (CareerUIController* s = self.get()) s->ClickItem();
-    };
-    calls.shown = [self] {
-        CareerUIController* s = self.get();
-        return s ? s->lastIndex : -1;
-    };
-    calls.refreshView = [self] {
-        if (CareerUIController* s = self.get()) s->RefreshView();
-    };
     list_ = std::make_unique<ListOperate<CareerModel>>(view->m_list, view->m_addbtn, view->m_subbtn,
                                                        view->m_name ? view->m_name->m_title : nullptr, careerdata,
-                                                       std::move(calls));
+                                                       ShownRecordCalls(this));
     if (ui::List* a = view->m_attrlist) {
         a->itemRenderer = [this](int i, ui::Object* row) { RendererAttribute(i, row); };
         a->selectionMode = ui::ListSelection::None;

@@ -8,6 +8,7 @@
 #include "data/servers/database_servers.h"
 #include "data/store/single_data.h"
 #include "database_editor/roles/SEquiUIController.h"
+#include "database_editor/roles/ShownRecordCalls.h"
 #include "engine/log.h"
 #include "shell/ui/FieldRead.h"
 #include "shell/ui/PopupManager.h"
@@ -60,21 +61,9 @@ void RoleUIController::OnInit() {
         c->SetItems(fill.texts);
         c->SetValues(fill.values);
     }
-    ListScreenCalls calls;
-    eng::Handle<RoleUIController> self(this);
-    calls.clickItem = [self] {
-        if (RoleUIController* s = self.get()) s->ClickItem();
-    };
-    calls.shown = [self] {
-        RoleUIController* s = self.get();
-        return s ? s->lastIndex : -1;
-    };
-    calls.refreshView = [self] {
-        if (RoleUIController* s = self.get()) s->RefreshView();
-    };
     list_ = std::make_unique<ListOperate<RoleModel>>(view->m_list, view->m_addbtn, view->m_subbtn,
                                                      view->m_name ? view->m_name->m_title : nullptr, roledata,
-                                                     std::move(calls));
+                                                     ShownRecordCalls(this));
     if (ui::List* e = view->m_equilist) {
         e->itemRenderer = [this](int i, ui::Object* row) { EquiRender(i, row); };
         e->selectionMode = ui::ListSelection::None;
