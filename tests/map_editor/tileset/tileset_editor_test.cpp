@@ -41,6 +41,7 @@
 #include "ui/textinput.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_Input.h"
+#include "ui_bindings/editor/UI_MoreBar.h"
 #include "ui_bindings/editor/UI_OrangeTextBtn.h"
 #include "ui_bindings/editor/UI_PassLayerItem.h"
 #include "ui_bindings/editor/UI_TileSetPanel.h"
@@ -493,6 +494,30 @@ TEST_F(TilesetEditor, LeavingAndPausingWriteTheFile) {
     EXPECT_EQ(left->tilesetList[1].id, 1);
     EXPECT_EQ(left->tilesetList[1].collider.size(), 64u);
     EXPECT_FALSE(toasts->Shown(TilesetUIController::kSaveFailed));
+}
+
+// The section list's role row, as another database section.
+class RoleUIController : public shelltest::PlainScreen {};
+
+TEST_F(TilesetEditor, AnotherSectionReplacesTheScreenAndTheFileIsWritten) {
+    State1_0::UState::RegisterType<RoleUIController>();
+    WriteBlank(1);
+    Open();
+    Mode(0);
+    TapTile(7, 40, 40);
+    ui::List* sections = screen->view->m_top->m_moreList;
+    ASSERT_EQ(sections->numItems(), 10);
+    EXPECT_EQ(sections->selectedIndex(), 4);
+    // The own section does nothing.
+    sections->DispatchEvent(ui::Ev::ClickItem, sections->GetRowAt(4));
+    Step(12);
+    EXPECT_EQ(StateManager::Instance()->CurState(), screen);
+    sections->DispatchEvent(ui::Ev::ClickItem, sections->GetRowAt(1));
+    Step(12);
+    EXPECT_NE(dynamic_cast<RoleUIController*>(StateManager::Instance()->CurState()), nullptr);
+    auto file = FileOnDisk();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->tilesetList[0].collider[7], 15);
 }
 
 TEST_F(TilesetEditor, AFailedSaveSaysSo) {
