@@ -1,5 +1,6 @@
 #include "first_screens.h"
 
+#include "database_editor/items/ItemScreens.h"
 #include "database_editor/pickers/PickerScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
@@ -19,5 +20,6 @@ void RegisterFirstScreens() {
     RegisterPickerScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
+    RegisterItemScreens();
 }
 }  // namespace app
