@@ -95,6 +95,7 @@ TEST_F(DbItemsScript, AWeaponAddedFromTheMapEditorIsInTheWeaponFile) {
     ASSERT_TRUE(sections);
     EXPECT_TRUE(Near(sections->GetPixel(360, 10), 0x2D, 0x31, 0x42));
     EXPECT_TRUE(Near(sections->GetPixel(600, 670), 0xFF, 0xFF, 0xFF));
+    EXPECT_TRUE(Near(sections->GetPixel(600, 494), 0xFF, 0xE8, 0xD6));  // 图块, the section shown
     EXPECT_GT(Inked(*sections, 24, 650, 90, 690, 0xFF, 0xFF, 0xFF), 60);  // 武器
     EXPECT_GT(Inked(*sections, 24, 914, 90, 954, 0xFF, 0xFF, 0xFF), 60);  // 动画
 
