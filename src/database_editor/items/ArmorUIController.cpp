@@ -19,12 +19,8 @@ void ArmorUIController::BindFields(EventEditor::UI_ArmorPanel& v) {
 
 void ArmorUIController::ShowRecord(EventEditor::UI_ArmorPanel& v, ArmorModel& m) {
     m.CheckDate();
-    if (v.m_name) v.m_name->SetText(m.name);
-    if (v.m_describe) v.m_describe->SetText(m.describe);
-    itemfields::ShowIcon(v.m_loader, m.icon);
+    itemfields::ShowItem(v, m, StatsOf(v), m.parm);
     itemfields::Show(v.m_part, m.part);
-    itemfields::Show(v.m_price, m.prince);
-    itemfields::Show(StatsOf(v), m.parm);
 }
 
 void ArmorUIController::ShowEmpty(EventEditor::UI_ArmorPanel& v) {
@@ -32,10 +28,8 @@ void ArmorUIController::ShowEmpty(EventEditor::UI_ArmorPanel& v) {
 }
 
 void ArmorUIController::StoreRecord(EventEditor::UI_ArmorPanel& v, ArmorModel& m) {
-    if (v.m_describe) m.describe = v.m_describe->text();
-    itemfields::Read(StatsOf(v), m.parm);
+    itemfields::StoreItem(v, m, StatsOf(v), m.parm);
     m.part = itemfields::Read(v.m_part, m.part);
-    m.prince = itemfields::Read(v.m_price, m.prince);
 }
 
 void ArmorUIController::ClickLoader() { itemfields::PickRecordIcon(this); }

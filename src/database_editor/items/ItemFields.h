@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/records/database.h"
 #include "data/store/single_data.h"
 #include "engine/object.h"
 
@@ -43,6 +44,14 @@ void Show(const Stats& s, const std::vector<int>& parm);
 // Into parm, which grows to five entries when shorter.
 void Read(const Stats& s, std::vector<int>& parm);
 
+// The fields every item view shares (m_name, m_describe, m_loader,
+// m_price, the five bonus sliders) between a record and its view. The name
+// is stored by the name field itself.
+template <class View>
+void ShowItem(View& v, const ItemModel& m, const Stats& bonus, const std::vector<int>& parm);
+template <class View>
+void StoreItem(View& v, ItemModel& m, const Stats& bonus, std::vector<int>& parm);
+
 // The icon cell into the loader.
 void ShowIcon(ui::Loader* l, int icon);
 // Pushes the icon picker on `icon`; a chosen icon goes to `chosen`, which
@@ -64,6 +73,22 @@ void PickRecordIcon(Screen* screen) {
         s->currentModel()->icon = icon;
         if (auto* v = s->view()) ShowIcon(v->m_loader, icon);
     });
+}
+
+template <class View>
+void ShowItem(View& v, const ItemModel& m, const Stats& bonus, const std::vector<int>& parm) {
+    if (v.m_name) v.m_name->SetText(m.name);
+    if (v.m_describe) v.m_describe->SetText(m.describe);
+    ShowIcon(v.m_loader, m.icon);
+    Show(v.m_price, m.prince);
+    Show(bonus, parm);
+}
+
+template <class View>
+void StoreItem(View& v, ItemModel& m, const Stats& bonus, std::vector<int>& parm) {
+    if (v.m_describe) m.describe = v.m_describe->text();
+    Read(bonus, parm);
+    m.prince = Read(v.m_price, m.prince);
 }
 
 }  // namespace itemfields

@@ -16,16 +16,12 @@ void WeaponUIController::BindFields(EventEditor::UI_WeaponPanel& v) {
 
 void WeaponUIController::ShowRecord(EventEditor::UI_WeaponPanel& v, WeaponModel& m) {
     m.CheckData();
-    if (v.m_name) v.m_name->SetText(m.name);
-    if (v.m_describe) v.m_describe->SetText(m.describe);
-    itemfields::ShowIcon(v.m_loader, m.icon);
-    itemfields::Show(v.m_price, m.prince);
+    itemfields::ShowItem(v, m, StatsOf(v), m.parm);
     itemfields::Show(v.m_angle, m.angle);
     itemfields::Show(v.m_people, m.people);
     itemfields::Show(v.m_distance, m.distance);
     itemfields::Show(v.m_variance, m.variance);
     itemfields::Show(v.m_ani, m.ani);
-    itemfields::Show(StatsOf(v), m.parm);
 }
 
 void WeaponUIController::ShowEmpty(EventEditor::UI_WeaponPanel& v) {
@@ -34,9 +30,7 @@ void WeaponUIController::ShowEmpty(EventEditor::UI_WeaponPanel& v) {
 
 void WeaponUIController::StoreRecord(EventEditor::UI_WeaponPanel& v, WeaponModel& m) {
     m.ani = itemfields::Read(v.m_ani, m.ani);
-    if (v.m_describe) m.describe = v.m_describe->text();
-    itemfields::Read(StatsOf(v), m.parm);
-    m.prince = itemfields::Read(v.m_price, m.prince);
+    itemfields::StoreItem(v, m, StatsOf(v), m.parm);
     m.angle = itemfields::Read(v.m_angle, m.angle);
     m.variance = itemfields::Read(v.m_variance, m.variance);
     m.distance = itemfields::Read(v.m_distance, m.distance);
