@@ -1,5 +1,6 @@
 #include "first_screens.h"
 
+#include "database_editor/items/ItemScreens.h"
 #include "database_editor/pickers/PickerScreens.h"
 #include "database_editor/roles/RoleScreens.h"
 #include "events/picker/CommandPickerScreens.h"
@@ -23,5 +24,6 @@ void RegisterFirstScreens() {
     RegisterGameRunScreen();
     RegisterTilesetScreen();
     RegisterRoleCareerScreens();
+    RegisterItemScreens();
 }
 }  // namespace app

@@ -2,7 +2,9 @@
 
 #include "shell/ui/BaseController.h"
 #include "ui/button.h"
+#include "ui/controller.h"
 #include "ui/list.h"
+#include "ui_bindings/editor/UI_MoreBar.h"
 
 MoreListController::MoreListController(ui::List* list, int tag) : mindex(tag), mlist(list) {
     if (!list) return;
@@ -27,6 +29,9 @@ void MoreListController::OnClickItem(ui::EventContext& e) {
     int position = -1;
     if (ui::Object* const* row = e.DataAs<ui::Object*>(); row && *row) position = l->RowIndexOf(*row);
     if (position < 0) position = l->selectedIndex();
+    // The bar's list closes on any pick; the own section stays selected.
+    if (auto* bar = dynamic_cast<EventEditor::UI_MoreBar*>(l->parent()); bar && bar->m_c1) bar->m_c1->SetSelectedIndex(0);
+    l->SetSelectedIndex(mindex);
     ClickSection(position);
 }
 
