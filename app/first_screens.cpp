@@ -1,11 +1,14 @@
 #include "first_screens.h"
 
+#include "database_editor/items/ItemScreens.h"
 #include "database_editor/pickers/PickerScreens.h"
+#include "database_editor/roles/RoleScreens.h"
 #include "events/edit/LogicCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
 #include "map_editor/screens/MapListScreens.h"
+#include "map_editor/tileset/TilesetScreens.h"
 #include "projects/screens/ProjectScreens.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
@@ -21,5 +24,8 @@ void RegisterFirstScreens() {
     RegisterGameScreens();
     RegisterGameRunScreen();
     RegisterLogicCommandScreens();
+    RegisterTilesetScreen();
+    RegisterRoleCareerScreens();
+    RegisterItemScreens();
 }
 }  // namespace app

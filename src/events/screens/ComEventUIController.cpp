@@ -23,7 +23,9 @@
 #include "ui_bindings/editor/UI_GreenBtn.h"
 #include "ui_bindings/editor/UI_Input.h"
 #include "ui_bindings/editor/UI_RedBtn.h"
+#include "ui_bindings/editor/UI_MoreBar.h"
 #include "ui_bindings/editor/UI_textBGLBtn.h"
+#include "world/sections/MoreListController.h"
 #include "world/payloads/NamePickInfo.h"
 
 namespace {
@@ -62,6 +64,8 @@ void ComEventUIController::OnInit() {
         eng::Log::Error("the common-event panel cannot be built");
         return;
     }
+    more_ = std::make_unique<MoreListController>(v->m_top ? v->m_top->m_moreList : nullptr,
+                                                 MoreListController::More::comevent);
     if (v->m_addbtn) v->m_addbtn->AddListener(ui::Ev::Click, this, &ComEventUIController::AddClick);
     if (v->m_subbtn) v->m_subbtn->AddListener(ui::Ev::Click, this, &ComEventUIController::SubClick);
     if (v->m_list) {
@@ -245,5 +249,14 @@ void ComEventUIController::OnDispose() {
     RefreshData();
     // Every way out saves; a failed write must not pass unnoticed.
     if (!DataManager::Inst().Save<CommonEvDataServer>()) PopupManager::ShowMessage(kSaveFailed);
+    more_.reset();
     BaseController::OnDispose();
+}
+
+void ComEventUIController::OnPause(bool paused) {
+    BaseController::OnPause(paused);
+    // The phone may end a paused application without a release.
+    if (!paused || !view()) return;
+    RefreshData();
+    if (!DataManager::Inst().Save<CommonEvDataServer>()) PopupManager::ShowMessage(kSaveFailed);
 }

@@ -21,6 +21,7 @@ class Object;
 }
 class CommandDataServer;
 class CommandListView;
+class MoreListController;
 
 class ComEventUIController : public BaseController {
 public:
@@ -57,6 +58,7 @@ protected:
     void OnEnter() override;
     void OnExit() override;
     void OnDispose() override;
+    void OnPause(bool paused) override;
 
 private:
     void OnNameFocusOut();
@@ -67,4 +69,5 @@ private:
     CommandDataServer* commandData_ = nullptr;
     int lastIndex = 0;
     std::unique_ptr<CommandListView> listView_;
+    std::unique_ptr<MoreListController> more_;
 };
