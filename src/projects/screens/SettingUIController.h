@@ -16,7 +16,6 @@ class UI_SettingPanel;
 }  // namespace EventEditor
 namespace ui {
 class Object;
-class EventContext;
 }  // namespace ui
 
 class SettingUIController : public BaseController {
