@@ -5,6 +5,9 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <any>
 #include <cstdio>
 #include <filesystem>
@@ -84,6 +87,19 @@ int Shell(const std::string& cmd, std::string* output = nullptr) {
 
 class Starter : public shelltest::PlainScreen {};
 
+// Frames until done holds, for at most `seconds` of real time: the steps run
+// on worker threads, which a busy machine slows down.
+::testing::AssertionResult StepFor(const std::function<bool()>& done, double seconds, const char* what) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return ::testing::AssertionFailure() << what << " did not happen within " << seconds << " s";
+        qtest::StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class PublishTest : public shelltest::ShellTest {
 public:
     void SetUp() override {
@@ -159,8 +175,8 @@ public:
         });
         EXPECT_NE(release, nullptr);
         eng::Handle<BaseController> alive(release);
-        EXPECT_TRUE(qtest::StepUntil([&] { return !alive; }, 3000, "the publishing screen to close"));
-        EXPECT_TRUE(qtest::StepUntil([] { return !fs::exists(Config::ZipCacheFolder()); }, 600, "the clean-up"));
+        EXPECT_TRUE(StepFor([&] { return !alive; }, 120, "the publishing screen to close"));
+        EXPECT_TRUE(StepFor([] { return !fs::exists(Config::ZipCacheFolder()); }, 60, "the clean-up"));
         return result;
     }
     std::vector<std::string> Apks() const {
