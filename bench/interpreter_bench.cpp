@@ -7,8 +7,10 @@
 //   step, reading each row's kind and nothing else.
 // - BM_CheckEvent: the page re-selection of every event (300 x 20 pages,
 //   conditions on variables, switches and self switches, with 1,500 saved
-//   per-event records of five maps), beside BM_Baseline_WalkPages, which reads
-//   the same pages' condition fields without testing them.
+//   per-event records of five maps) after a switch that every event reads
+//   changed, beside BM_Baseline_WalkPages, which reads the same pages'
+//   condition fields without testing them; BM_CheckEvent_NothingRead after
+//   a change that no page reads.
 // Counters: "allocs" heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
@@ -73,7 +75,7 @@ void AddEvents(MapInfoModel& m, int n) {
             page.TriggerVarate = p % 3 == 0 ? 3 : -1;
             page.Value = 1000000;
             page.TriggerSwitch = p % 3 == 1 ? 4 : -1;
-            page.TriggerInward = p % 3 == 2 ? p % 4 : -1;
+            page.TriggerInward = p % 3 != 0 ? p % 4 : -1;  // never set
             e.PageList.push_back(std::move(page));
         }
         m.MapEventList.push_back(std::move(e));
@@ -139,10 +141,28 @@ void BM_Baseline_WalkRows(benchmark::State& state) {
     }
 }
 
+// Every event reads switch 4 (no page ever qualifies: those pages also need
+// a self switch that is never set), so each flip re-selects all 300.
 void BM_CheckEvent(benchmark::State& state) {
     Game g(static_cast<int>(state.range(0)), 0);
     const long long a0 = g_allocs.load();
-    for (auto _ : state) g.mgr.CheckEvent();
+    int flip = 0;
+    for (auto _ : state) {
+        g.mgr.SetSwitch(4, flip ^= 1);
+        g.mgr.CheckEvent();
+    }
+    Count(state, g_allocs.load() - a0);
+}
+
+// After a change that no page reads (the threads' variable 2).
+void BM_CheckEvent_NothingRead(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(0)), 0);
+    const long long a0 = g_allocs.load();
+    int v = 0;
+    for (auto _ : state) {
+        g.mgr.SetVariable(2, ++v);
+        g.mgr.CheckEvent();
+    }
     Count(state, g_allocs.load() - a0);
 }
 
@@ -162,5 +182,6 @@ void BM_Baseline_WalkPages(benchmark::State& state) {
 BENCHMARK(BM_Step)->ArgsProduct({{50, 300}, {0, 10, 50}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_WalkRows)->ArgsProduct({{50, 300}, {0, 10, 50}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckEvent)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckEvent_NothingRead)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_WalkPages)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -48,6 +48,7 @@ bool EventManager::LoadScene(std::shared_ptr<MapInfoModel> map, std::shared_ptr<
     MainThreadList.clear();
     MultiRemoveList.clear();
     currentPageList.clear();
+    cond_.valid = false;
     eventList.clear();
     enemylist.clear();
     actors.clear();
@@ -192,7 +193,77 @@ const EventPageModel* EventManager::ActivePage(int index) const {
 
 void EventManager::CheckEvent() {
     if (!mapdata) return;
-    for (size_t i = 0; i < actors.size(); ++i) CheckEventPage(static_cast<int>(i));
+    CondIndex& x = cond_;
+    const auto& vars = savedata ? savedata->variables : x.vars;
+    const auto& sws = savedata ? savedata->switches : x.sws;
+    if (!x.valid || x.vars.size() != vars.size() || x.sws.size() != sws.size() || x.save != savedata.get()) {
+        for (size_t i = 0; i < actors.size(); ++i) CheckEventPage(static_cast<int>(i));
+        BuildCondIndex();
+        return;
+    }
+    // A page's condition reads variables, switches and its event's self
+    // switches only: the events that read nothing that changed since the
+    // last pass keep their page, so only the others are looked at again.
+    for (size_t v = 0; v < vars.size(); ++v)
+        if (vars[v] != x.vars[v]) {
+            x.vars[v] = vars[v];
+            for (int e : x.byVar[v]) x.dirty[static_cast<size_t>(e)] = 1;
+        }
+    for (size_t v = 0; v < sws.size(); ++v)
+        if (sws[v] != x.sws[v]) {
+            x.sws[v] = sws[v];
+            for (int e : x.bySwitch[v]) x.dirty[static_cast<size_t>(e)] = 1;
+        }
+    const auto& events = mapdata->MapEventList;
+    for (size_t k = 0; k < x.selfUsers.size(); ++k) {
+        const int e = x.selfUsers[k];
+        const ArchiveModel::EventModel* r = SelfRecord(events[static_cast<size_t>(e)].Id);
+        const int bits = r ? r->indepenes : 0;
+        if (bits != x.selfBits[k]) {
+            x.selfBits[k] = bits;
+            x.dirty[static_cast<size_t>(e)] = 1;
+        }
+    }
+    for (size_t i = 0; i < x.dirty.size(); ++i)
+        if (x.dirty[i]) {
+            x.dirty[i] = 0;
+            CheckEventPage(static_cast<int>(i));
+        }
+}
+
+void EventManager::BuildCondIndex() {
+    CondIndex& x = cond_;
+    x = CondIndex{};
+    x.save = savedata.get();
+    if (savedata) {
+        x.vars = savedata->variables;
+        x.sws = savedata->switches;
+    }
+    x.byVar.assign(x.vars.size(), {});
+    x.bySwitch.assign(x.sws.size(), {});
+    const auto& events = mapdata->MapEventList;
+    x.dirty.assign(events.size(), 0);
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (i >= actors.size() || !actors[i]) continue;
+        bool self = false;
+        for (const EventPageModel& p : events[i].PageList) {
+            auto add = [i](std::vector<std::vector<int>>& by, int id) {
+                // Ids outside the lists read as 0 and never change.
+                if (id < 0 || static_cast<size_t>(id) >= by.size()) return;
+                auto& list = by[static_cast<size_t>(id)];
+                if (list.empty() || list.back() != static_cast<int>(i)) list.push_back(static_cast<int>(i));
+            };
+            add(x.byVar, p.TriggerVarate);
+            add(x.bySwitch, p.TriggerSwitch);
+            self = self || p.TriggerInward >= 0;
+        }
+        if (self) {
+            x.selfUsers.push_back(static_cast<int>(i));
+            const ArchiveModel::EventModel* r = SelfRecord(events[i].Id);
+            x.selfBits.push_back(r ? r->indepenes : 0);
+        }
+    }
+    x.valid = true;
 }
 
 void EventManager::CheckEventPage(int index) {
@@ -380,6 +451,7 @@ void EventManager::RefreshSaveEventPos() {
 }
 
 void EventManager::Dispose() {
+    cond_.valid = false;
     if (auto* v = scenemap.get()) v->node()->Destroy();
     scenemap = nullptr;
     if (auto* h = hero.get()) {

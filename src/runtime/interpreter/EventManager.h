@@ -266,5 +266,17 @@ private:
     // Saved per-event records by key, so page conditions do not search the
     // whole list; checked against the list on every use.
     mutable std::unordered_map<int, size_t> recordIndex_;
+    // What the pages of the current map read, and the values they saw at
+    // the last re-selection.
+    struct CondIndex {
+        bool valid = false;
+        const ArchiveModel* save = nullptr;
+        std::vector<std::vector<int>> byVar, bySwitch;  // id -> event positions reading it
+        std::vector<int> selfUsers;                     // event positions reading self switches
+        std::vector<int> vars, sws, selfBits;
+        std::vector<char> dirty;
+    };
+    CondIndex cond_;
+    void BuildCondIndex();
     mutable const ArchiveModel* indexedSave_ = nullptr;
 };

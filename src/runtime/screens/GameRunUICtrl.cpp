@@ -6,6 +6,7 @@
 #include "data/commands/commands.h"
 #include "data/config.h"
 #include "data/records/archive.h"
+#include "data/records/database.h"
 #include "data/records/system_records.h"
 #include "data/store/single_data.h"
 #include "engine/camera.h"
@@ -481,9 +482,13 @@ void GameRunUICtrl::ShortcutClick(int index) {
     ArchiveModel* save = SingleData::archve.get();
     if (!save || index < 0 || static_cast<size_t>(index) >= save->btnsc.size()) return;
     const ButtonBind& b = save->btnsc[static_cast<size_t>(index)];
-    // Item use and the hero's attack come with the party and combat handlers.
-    eng::Log::Info("shortcut " + std::to_string(index) + ": type " + std::to_string(b.type) + ", id " +
-                   std::to_string(b.id));
+    if (b.type == 2) {
+        // Goods removed from the project since the binding was made do nothing.
+        if (const GoodsModel* g = SingleData::GetGood(b.id); g && manager_) manager_->UseGood(*g);
+        return;
+    }
+    // The hero's attack comes with combat.
+    if (b.type == 1) eng::Log::Info("shortcut " + std::to_string(index) + ": attack");
 }
 
 void GameRunUICtrl::MoveInput(InputType dir) {

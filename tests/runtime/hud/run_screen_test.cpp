@@ -367,6 +367,26 @@ TEST_F(RunScreenTest, TheNumberCommandKeepsItsPaneUntilANumberInRangeIsTyped) {
     EXPECT_TRUE(Manager()->MainThreadList.empty());
 }
 
+TEST_F(RunScreenTest, AGoodsShortcutUsesTheBoundGoodsEvenDuringAPane) {
+    GoodsModel tea;
+    tea.id = 77;
+    tea.name = "茶";
+    SingleData::items->push_back(tea);
+    ArchiveModel* save = SingleData::archve.get();
+    ASSERT_TRUE(save);
+    save->btnsc = {ButtonBind(2, 77, 0), ButtonBind(2, 78, 0)};  // 78: no such goods
+    save->items.push_back({77, 2});
+    screen->ShowDialog(0, false, "不挡快捷键");
+    screen->TriaClick();
+    EXPECT_EQ(save->items[0].count, 1);
+    screen->QuadClick();
+    EXPECT_EQ(save->items[0].count, 1);
+    screen->TriaClick();
+    EXPECT_TRUE(save->items.empty());
+    screen->TriaClick();  // none left: nothing
+    EXPECT_TRUE(save->items.empty());
+}
+
 TEST_F(RunScreenTest, TheHeroLineAndTheCountdown) {
     screen->SetInfo(4, "艾琳", 37.5f);
     EXPECT_EQ(View()->m_level->text(), "lv.5");

@@ -226,6 +226,38 @@ TEST_F(CommandHandlers, SelfSwitchesFollowTheSubjectAndCommonSubjectsHaveNone) {
     EXPECT_FALSE(Judge({2, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(CommandHandlers, ReselectionSeesEveryChangeHoweverItWasMade) {
+    // Event 3: page 1 needs variable 5 > 2, page 2 switch 6, page 3 self switch B.
+    EventPageModel byVar = Page(Vec(Add()), 0), bySwitch = Page(Vec(Add()), 0), bySelf = Page(Vec(Add()), 0);
+    byVar.TriggerVarate = 5;
+    byVar.Value = 2;
+    bySwitch.TriggerSwitch = 6;
+    bySelf.TriggerInward = 1;
+    map->MapEventList.push_back(
+        Event(3, 30, {Page(Vec(Add()), 0), std::move(byVar), std::move(bySwitch), std::move(bySelf)}));
+    Load();
+    EXPECT_EQ(mgr.currentPageList[2], 0);
+    save->variables[5] = 3;  // written past the commands
+    mgr.CheckEvent();
+    EXPECT_EQ(mgr.currentPageList[2], 1);
+    save->switches[6] = 1;
+    Variable({0, 0, 7, 0, 1, 0});  // a command on another variable re-selects too
+    EXPECT_EQ(mgr.currentPageList[2], 2);
+    save->GetEvent(3, 3).indepenes |= 2;
+    mgr.CheckEvent();
+    EXPECT_EQ(mgr.currentPageList[2], 3);
+    save->GetEvent(3, 3).indepenes = 0;
+    save->switches[6] = 0;
+    save->variables[5] = 0;
+    mgr.CheckEvent();
+    EXPECT_EQ(mgr.currentPageList[2], 0);
+    // More variables than before (a longer list) start a full pass again.
+    save->variables.push_back(0);
+    save->variables[5] = 5;
+    mgr.CheckEvent();
+    EXPECT_EQ(mgr.currentPageList[2], 1);
+}
+
 TEST_F(CommandHandlers, NumberInputStoresTheNumberAndReselectsPages) {
     EventPageModel shown = Page(Vec(Add()), 0);
     shown.TriggerVarate = 6;
