@@ -1,6 +1,8 @@
 #include "first_screens.h"
 
 #include "database_editor/pickers/PickerScreens.h"
+#include "database_editor/values/ValueScreens.h"
+#include "events/edit/TextCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
@@ -19,5 +21,7 @@ void RegisterFirstScreens() {
     RegisterPickerScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
+    RegisterTextCommandScreens();
+    RegisterValueScreens();
 }
 }  // namespace app
