@@ -53,7 +53,6 @@ void AudioUIController::OnInit() {
     if (!v) return;
     if (v->m_selectBtn) {
         v->m_selectBtn->SetText(model->path);
-        if (v->m_selectBtn->m_n5) v->m_selectBtn->m_n5->SetText(kFileCaption);
         v->m_selectBtn->AddListener(ui::Ev::Click, this, &AudioUIController::SelectImg);
     }
     if (v->m_stopBtn) {

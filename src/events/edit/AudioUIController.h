@@ -20,7 +20,6 @@ class AudioUIController : public BaseController {
 public:
     static constexpr const char* kTitle = "声音";
     static constexpr const char* kStop = "停止";
-    static constexpr const char* kFileCaption = "文件";
     static constexpr int kChannels = 3;
 
     std::shared_ptr<AudioModel> model;

@@ -221,4 +221,21 @@ TEST_F(AudioScreen, TheStopButtonPutsAStopRowAtTheCursorAndAnswersNothing) {
     }
 }
 
+TEST_F(AudioScreen, TheChannelTabsTheFileAndTheButtonsAreDrawn) {
+    using namespace edittest;
+    Open<A>(Audio(1, "rain.ogg"));
+    Step(2);
+    eng::Image img = Frame();
+    Dump("cmd_text_audio");
+    EXPECT_TRUE(Near(img.GetPixel(360, 10), kBar));
+    EXPECT_TRUE(Near(img.GetPixel(150, 132), kWhite));       // 背景音
+    EXPECT_TRUE(Near(img.GetPixel(310, 132), kPressed, 16)); // 环境音, chosen
+    EXPECT_TRUE(Near(img.GetPixel(470, 132), kWhite));       // 音效
+    EXPECT_GT(Inked(img, 44, 240, 236, 300, kWhite), 100);   // the file name
+    EXPECT_GT(Inked(img, 268, 240, 332, 300, kWhite), 60);   // the play glyph
+    EXPECT_TRUE(Near(img.GetPixel(360, 331), {0xE1, 0xE4, 0xE8}, 8));  // the divider
+    EXPECT_TRUE(Near(img.GetPixel(500, 250), kGreen));       // 停止
+    EXPECT_TRUE(Near(img.GetPixel(360, 600), kPage));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "events/edit/DialogUIController.h"
+#include "shell/launch/Launch.h"
 #include "text_command_fixture.h"
 #include "ui/controller.h"
 #include "ui_bindings/editor/UI_CheckBtn.h"
@@ -30,6 +31,16 @@ DialogModel Dialog(int place, int target, int bg, const std::string& text) {
 
 class DialogScreen : public edittest::EditScreenTest {
 public:
+    void SetUp() override {
+        EditScreenTest::SetUp();
+        // The emoji package, as the program loads it at start.
+        ASSERT_NE(ui::Packages::Add("UI/EmojiRes"), nullptr);
+        ASSERT_GT(Launch::FillEmojies(), 0u);
+    }
+    void TearDown() override {
+        SingleData::Emojies.clear();
+        EditScreenTest::TearDown();
+    }
     EventEditor::UI_DialogPanel* V() { return dynamic_cast<D*>(screen.get())->view(); }
 };
 
@@ -146,6 +157,39 @@ TEST_F(DialogScreen, ANewRecordOpensAsABubbleOverTheHero) {
     EXPECT_EQ(back.place, 0);
     EXPECT_EQ(back.targetID, 0);
     EXPECT_EQ(back.content, "你好");
+}
+
+TEST_F(DialogScreen, BothModesAreDrawnWithTheirOwnControls) {
+    using namespace edittest;
+    Open<D>(Dialog(2, 0, 1, "你好😀"));
+    Step(2);
+    eng::Image w = Frame();
+    Dump("cmd_text_dialog_window");
+    EXPECT_TRUE(Near(w.GetPixel(360, 10), kBar));
+    EXPECT_TRUE(Near(w.GetPixel(300, 140), kWhite));                  // the mode row
+    EXPECT_TRUE(Near(w.GetPixel(660, 150), kBorder));                 // the switch, off
+    EXPECT_GT(Inked(w, 24, 122, 300, 210, kWhite), 200);              // 气泡模式
+    EXPECT_GT(Inked(w, 400, 232, 640, 292, kWhite), 150);             // 中间
+    EXPECT_TRUE(Near(w.GetPixel(48, 350), kOrange, 40));              // the background check, on
+    EXPECT_GT(Inked(w, 30, 460, 100, 500, kWhite), 150);              // 你好
+    // The emoji is drawn as its picture: yellow, not a black box.
+    int yellow = 0;
+    for (int y = 456; y < 504; ++y)
+        for (int x = 100; x < 150; ++x) {
+            eng::Color p = w.GetPixel(x, y);
+            yellow += p.R8() > 200 && p.G8() > 150 && p.B8() < 120;
+        }
+    EXPECT_GT(yellow, 100);
+    EXPECT_TRUE(Near(w.GetPixel(620, 540), kPage));
+
+    answers.clear();
+    Open<D>(Dialog(0, 1, 0, "门"));
+    Step(2);
+    eng::Image b = Frame();
+    Dump("cmd_text_dialog_bubble");
+    EXPECT_TRUE(Near(b.GetPixel(660, 150), kOrange));                 // the switch, on
+    EXPECT_GT(Inked(b, 400, 232, 640, 292, kWhite), 100);             // Door
+    EXPECT_TRUE(Near(b.GetPixel(48, 350), kPage));                    // no background check
 }
 
 }  // namespace

@@ -78,4 +78,26 @@ TEST_F(OptionScreen, SixEmptyRowsCloseWithoutAResult) {
     EXPECT_TRUE(Answered<OptionModel>().empty());
 }
 
+TEST_F(OptionScreen, SixRowsAreDrawnWithTheirTitlesAndFields) {
+    using namespace edittest;
+    Open<O>(Options({"是", "否"}));
+    Step(2);
+    eng::Image img = Frame();
+    Dump("cmd_text_option");
+    for (int i = 0; i < O::kRows; ++i) {
+        int y = 114 + 88 * i;
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Near(img.GetPixel(10, y + 44), kWhite));
+        EXPECT_GT(Inked(img, 24, y + 20, 130, y + 68, kWhite), 100);  // 选项i
+        EXPECT_TRUE(Near(img.GetPixel(137, y + 44), kBorder, 30));      // the field's frame
+    }
+    // Row 0 holds dark text, row 2 only its grey prompt.
+    constexpr Rgb kText{0x1F, 0x23, 0x28};
+    auto dark = [&](int y) { return 2500 - Inked(img, 150, y + 20, 200, y + 70, kText); };
+    EXPECT_GT(dark(114), 30);
+    EXPECT_EQ(dark(114 + 2 * 88), 0);
+    EXPECT_GT(Inked(img, 150, 114 + 2 * 88 + 20, 250, 114 + 2 * 88 + 70, kWhite), 30);
+    EXPECT_GT(Inked(img, 24, 658, 696, 698, kPage), 100);               // the help line
+}
+
 }  // namespace

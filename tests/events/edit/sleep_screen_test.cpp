@@ -159,4 +159,33 @@ TEST_F(SleepScreen, AMissingVariableIsRefusedExceptForTheInterrupt) {
     }
 }
 
+TEST_F(SleepScreen, EachKindIsDrawnWithItsTabAndWidgets) {
+    using namespace edittest;
+    struct Case {
+        const char* name;
+        Parm parm;
+        int tabX, tabY;               // the middle of the chosen tab
+        int x0, y0, x1, y1;           // where its first widget shows ink
+    };
+    const Case cases[] = {
+        {"cmd_text_sleep_wait", {0, 30, 0}, 104, 150, 100, 370, 250, 410},
+        {"cmd_text_sleep_common", {1, 10001, 0}, 360, 150, 30, 370, 280, 410},
+        {"cmd_text_sleep_animation", {2, 1, 0}, 616, 150, 30, 506, 280, 546},
+        {"cmd_text_sleep_input", {4, 1, 0}, 360, 238, 30, 370, 400, 410},
+        {"cmd_text_sleep_subject", {5, 1, 1}, 616, 238, 30, 458, 400, 498},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        Open<S>(More(c.parm));
+        Step(2);
+        eng::Image img = Frame();
+        Dump(c.name);
+        EXPECT_TRUE(Near(img.GetPixel(c.tabX - 70, c.tabY), kPressed, 16));
+        EXPECT_GT(Inked(img, 24, 306, 696, 346, kPage), 80);  // the kind's caption
+        EXPECT_GT(Inked(img, c.x0, c.y0, c.x1, c.y1, kWhite), 60);
+        Back(Sc());
+    }
+}
+
 }  // namespace

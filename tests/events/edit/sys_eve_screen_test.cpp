@@ -57,4 +57,23 @@ TEST_F(SysEveScreen, TheSaveRowGivesThreeAndBackGivesNothing) {
     EXPECT_EQ(S::OperationOf("不存在"), -1);
 }
 
+TEST_F(SysEveScreen, TheEightRowsAreDrawnWithTheStoredOneMarked) {
+    using namespace edittest;
+    SysEveModel m;
+    m.operate = 6;
+    Open<S>(m);
+    Step(2);
+    eng::Image img = Frame();
+    Dump("cmd_text_sys_eve");
+    EXPECT_TRUE(Near(img.GetPixel(360, 10), kBar));
+    EXPECT_EQ(Inked(img, 560, 13, 707, 85, kBar), 0);  // back only, no confirm
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        int y = 114 + 88 * i;
+        EXPECT_TRUE(Near(img.GetPixel(600, y + 44), i == 6 ? kPressed : kWhite));
+        EXPECT_GT(Inked(img, 24, y + 20, 160, y + 68, i == 6 ? kPressed : kWhite), 100);
+    }
+    EXPECT_TRUE(Near(img.GetPixel(360, 900), kPage));
+}
+
 }  // namespace
