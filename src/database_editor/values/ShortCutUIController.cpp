@@ -6,6 +6,7 @@
 #include "data/store/single_data.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/FieldRead.h"
+#include "ui/button.h"
 #include "ui/list.h"
 #include "ui/text.h"
 #include "ui_bindings/editor/UI_CanEquiIten.h"
@@ -62,6 +63,8 @@ void ShortCutUIController::RenderItem(int index, ui::Object* row) {
     auto* r = dynamic_cast<EventEditor::UI_CanEquiIten*>(row);
     if (!r) return;
     if (!r->data().has_value()) {
+        // One type at a time: the chosen row looks chosen.
+        r->SetMode(ui::Button::Mode::Radio);
         if (r->m_title) r->m_title->SetText(std::string(EventConst::cutbtnname[static_cast<size_t>(index)]));
         if (r->m_weapondrop) {
             if (index == kGoods) {

@@ -54,13 +54,12 @@ public:
     void ClickComfirm() override;
     void AddClick();
     void ChangeClick();
+    // Shown over the list while it holds no name.
+    ui::TextField* hint() const { return hint_.get(); }
 
 protected:
     void OnInit() override;
     void OnEnter() override;
-
-    // Shown over the list while it holds no name.
-    ui::TextField* hint() const { return hint_.get(); }
 
 private:
     ui::Handle<ui::TextField> hint_;
