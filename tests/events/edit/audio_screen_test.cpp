@@ -231,6 +231,8 @@ TEST_F(AudioScreen, TheChannelTabsTheFileAndTheButtonsAreDrawn) {
     EXPECT_TRUE(Near(img.GetPixel(150, 132), kWhite));       // 背景音
     EXPECT_TRUE(Near(img.GetPixel(310, 132), kPressed, 16)); // 环境音, chosen
     EXPECT_TRUE(Near(img.GetPixel(470, 132), kWhite));       // 音效
+    EXPECT_TRUE(Near(img.GetPixel(360, 192), kOrange, 30));  // the chosen tab's underline
+    EXPECT_TRUE(Near(img.GetPixel(160, 188), kWhite, 30));
     EXPECT_GT(Inked(img, 44, 240, 236, 300, kWhite), 100);   // the file name
     EXPECT_GT(Inked(img, 268, 240, 332, 300, kWhite), 60);   // the play glyph
     EXPECT_TRUE(Near(img.GetPixel(360, 331), {0xE1, 0xE4, 0xE8}, 8));  // the divider
