@@ -10,20 +10,12 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/pixel_probes.h"
 #include "support/preview_run.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-bool Near(eng::Color p, Rgb c, int tol = 12) {
-    return std::abs(p.R8() - c.r) <= tol && std::abs(p.G8() - c.g) <= tol && std::abs(p.B8() - c.b) <= tol;
-}
-
-constexpr Rgb kBar{0x2D, 0x31, 0x42}, kPage{0xF4, 0xF5, 0xF7}, kWhite{0xFF, 0xFF, 0xFF}, kOrange{0xFF, 0x8A, 0x3D},
-    kPressed{0xFF, 0xE8, 0xD6}, kDivider{0xE1, 0xE4, 0xE8}, kGreen{0x3D, 0xBE, 0x7A}, kBorder{0xD0, 0xD5, 0xDD};
+using namespace qtest;
 
 class CmdTextPreview : public ::testing::Test {
 public:
@@ -31,12 +23,6 @@ public:
         std::string out = tmp_ / (item + std::to_string(++n_) + ".png");
         if (!qtest::RunPreview(tmp_, "EventEditor", item, args, out)) return std::nullopt;
         return eng::Image::Load(out);
-    }
-    static int Inked(const eng::Image& img, int x0, int y0, int x1, int y1, Rgb c) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += !Near(img.GetPixel(x, y), c, 40);
-        return n;
     }
     qtest::TempDir tmp_;
     int n_ = 0;
@@ -68,9 +54,9 @@ void Check(const eng::Image& img, const Case& c) {
         if (p.x1 < 0) {
             EXPECT_TRUE(Near(img.GetPixel(p.x, p.y), p.c, p.tol)) << "at " << p.x << "," << p.y;
         } else if (p.minInk < 0) {
-            EXPECT_EQ(CmdTextPreview::Inked(img, p.x, p.y, p.x1, p.y1, p.c), 0) << "blank " << p.x << "," << p.y;
+            EXPECT_EQ(Inked(img, p.x, p.y, p.x1, p.y1, p.c), 0) << "blank " << p.x << "," << p.y;
         } else {
-            EXPECT_GT(CmdTextPreview::Inked(img, p.x, p.y, p.x1, p.y1, p.c), p.minInk) << "ink " << p.x << "," << p.y;
+            EXPECT_GT(Inked(img, p.x, p.y, p.x1, p.y1, p.c), p.minInk) << "ink " << p.x << "," << p.y;
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/files.h"
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/pixel_probes.h"
 #include "support/scripted_run.h"
 #include <nlohmann/json.hpp>
 
@@ -23,9 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
-    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
-}
+using qtest::Near;
+using qtest::Rgb;
 
 class CmdTextScript : public ::testing::Test {
 public:
@@ -129,8 +129,8 @@ TEST_F(CmdTextScript, ATextWithAnEmojiAndAThreeWayChoiceReachTheMapFile) {
     ASSERT_TRUE(dialog && option && shown);
     // The text screen: a bubble over the hero, the typed text with its
     // emoji drawn as a picture in the focused field.
-    EXPECT_TRUE(Near(dialog->GetPixel(600, 150), 0xFF, 0x8A, 0x3D));
-    EXPECT_TRUE(Near(dialog->GetPixel(24, 600), 0xFF, 0x8A, 0x3D, 40));  // the focus frame
+    EXPECT_TRUE(Near(dialog->GetPixel(600, 150), qtest::kOrange, 16));
+    EXPECT_TRUE(Near(dialog->GetPixel(24, 600), qtest::kOrange, 40));  // the focus frame
     int yellow = 0;
     for (int y = 456; y < 504; ++y)
         for (int x = 90; x < 130; ++x) {
@@ -150,8 +150,8 @@ TEST_F(CmdTextScript, ATextWithAnEmojiAndAThreeWayChoiceReachTheMapFile) {
     }
     // The event editor's list: orange bars of command rows, the grey one of
     // the branch's add row, indented.
-    for (int y : {758, 846, 934}) EXPECT_TRUE(Near(shown->GetPixel(28, y), 0xFF, 0x80, 0x00)) << y;
-    EXPECT_TRUE(Near(shown->GetPixel(48, 1022), 0xD0, 0xD5, 0xDD)) << "add row";
+    for (int y : {758, 846, 934}) EXPECT_TRUE(Near(shown->GetPixel(28, y), Rgb{0xFF, 0x80, 0x00}, 16)) << y;
+    EXPECT_TRUE(Near(shown->GetPixel(48, 1022), qtest::kBorder, 16)) << "add row";
 }
 
 }  // namespace

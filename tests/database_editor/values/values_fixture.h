@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "shell/states/StateManager.h"
 #include "shell/support/shell_test.h"
 #include "support/input_helpers.h"
+#include "support/pixel_probes.h"
 #include "support/ui_capture.h"
 #include "ui/factory.h"
 #include "ui/package.h"
@@ -25,21 +25,10 @@
 
 namespace valuestest {
 
-struct Rgb {
-    int r, g, b;
-};
-inline constexpr Rgb kBar{0x2D, 0x31, 0x42}, kPage{0xF4, 0xF5, 0xF7}, kWhite{0xFF, 0xFF, 0xFF},
-    kOrange{0xFF, 0x8A, 0x3D}, kPressed{0xFF, 0xE8, 0xD6}, kGreen{0x3D, 0xBE, 0x7A};
-
-inline bool Near(eng::Color p, Rgb c, int tol = 12) {
-    return std::abs(p.R8() - c.r) <= tol && std::abs(p.G8() - c.g) <= tol && std::abs(p.B8() - c.b) <= tol;
-}
-inline int Inked(const eng::Image& img, int x0, int y0, int x1, int y1, Rgb ground) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += !Near(img.GetPixel(x, y), ground, 40);
-    return n;
-}
+using qtest::Inked;
+using qtest::Near;
+using qtest::Rgb;
+using qtest::kBar, qtest::kPage, qtest::kWhite, qtest::kOrange, qtest::kPressed, qtest::kGreen;
 
 class HomeScreen : public shelltest::PlainScreen {
 public:

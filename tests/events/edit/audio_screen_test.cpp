@@ -171,8 +171,15 @@ TEST_F(AudioScreen, ThePreviewStopsOnToggleOffChannelChangeAndExit) {
     EXPECT_TRUE(answers.empty() || !answers.back().has_value());
 }
 
-TEST_F(AudioScreen, APreviewWithoutAFilePlaysNothing) {
+TEST_F(AudioScreen, APreviewWithoutAFileOrOfAnEffectLeavesNothingOn) {
     Open<A>(Audio(0, ""));
+    V()->m_preBtn->FireClick(false);
+    EXPECT_TRUE(playing->empty());
+    EXPECT_FALSE(V()->m_preBtn->selected());
+    // An effect plays once on the effect channel, never on the media player,
+    // and the toggle is off again at once.
+    Back(S());
+    Open<A>(Audio(2, "hit.wav"));
     V()->m_preBtn->FireClick(false);
     EXPECT_TRUE(playing->empty());
     EXPECT_FALSE(V()->m_preBtn->selected());

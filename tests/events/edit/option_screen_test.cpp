@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "data/commands/command_data_server.h"
 #include "events/edit/OptionUIController.h"
+#include "events/picker/EventOpUIController.h"
+#include "support/commands_builder.h"
 #include "text_command_fixture.h"
 #include "ui/list.h"
 #include "ui/text.h"
@@ -98,6 +101,39 @@ TEST_F(OptionScreen, SixRowsAreDrawnWithTheirTitlesAndFields) {
     EXPECT_EQ(dark(114 + 2 * 88), 0);
     EXPECT_GT(Inked(img, 150, 114 + 2 * 88 + 20, 250, 114 + 2 * 88 + 70, kWhite), 30);
     EXPECT_GT(Inked(img, 24, 658, 696, 698, kPage), 100);               // the help line
+}
+
+// Through the picker's result callback, on a list holding a two-way choice
+// that is being edited: six empty rows leave the list as it was, three
+// filled rows give three branches.
+TEST_F(OptionScreen, AnEditedChoiceKeepsItsBranchesUnlessRowsAreFilled) {
+    struct Case {
+        const char* what;
+        Strings typed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"all rows emptied", {}, "O0 E0 A1 E0 A1 J0 A0"},
+        {"a third choice", {"是", "否", "再想想"}, "O0 E0 A1 E0 A1 E0 A1 J0 A0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = qtest::SharedCommands("O0 E0 A1 E0 A1 J0 A0");
+        auto& head = static_cast<OptionModel&>(*(*list)[0]);
+        head.optionlist = {"是", "否"};
+        auto& server = DataManager::Inst().Init<CommandDataServer>(
+            CommandDataServer::Info(list, CommandDataServer::EventType::Local));
+        server.OperateItem(0, 0, true, -1);
+        auto* s = BaseController::CreateK<O>(EditRecord::Answer(edittest::Copy(head)), &EventOpUIController::ResultCallback);
+        screen = eng::Handle<BaseController>(s);
+        State1_0::StateManager::Instance()->Push(s);
+        Step(8);
+        Type(c.typed);
+        Confirm(s);
+        EXPECT_EQ(qtest::Shape(*list), c.after);
+        const auto& now = static_cast<OptionModel&>(*(*list)[0]);
+        EXPECT_EQ(now.optionlist, c.typed.empty() ? (Strings{"是", "否"}) : c.typed);
+    }
 }
 
 }  // namespace
