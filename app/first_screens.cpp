@@ -2,6 +2,7 @@
 
 #include "database_editor/pickers/PickerScreens.h"
 #include "database_editor/values/ValueScreens.h"
+#include "events/edit/LogicCommandScreens.h"
 #include "events/edit/TextCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
@@ -21,6 +22,7 @@ void RegisterFirstScreens() {
     RegisterPickerScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
+    RegisterLogicCommandScreens();
     RegisterTextCommandScreens();
     RegisterValueScreens();
 }
