@@ -3,7 +3,9 @@
 #include "database_editor/items/ItemScreens.h"
 #include "database_editor/pickers/PickerScreens.h"
 #include "database_editor/roles/RoleScreens.h"
+#include "database_editor/values/ValueScreens.h"
 #include "events/edit/LogicCommandScreens.h"
+#include "events/edit/TextCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
@@ -27,5 +29,7 @@ void RegisterFirstScreens() {
     RegisterTilesetScreen();
     RegisterRoleCareerScreens();
     RegisterItemScreens();
+    RegisterTextCommandScreens();
+    RegisterValueScreens();
 }
 }  // namespace app

@@ -1,7 +1,9 @@
 #pragma once
-// Pixel probes for pictures of the preview tool: a colour near another, the
-// number of pixels of a rectangle that pass a test, and a test base that
-// renders one item of a package into its own temporary home.
+// Pixel probes for drawn frames and pictures of the preview tool: the
+// editor's colours, a colour near another, the number of pixels of a
+// rectangle that pass a test, the ink (text, glyphs) of a rectangle on a
+// ground, and a test base that renders one item of a package into its own
+// temporary home.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,9 +16,18 @@
 
 namespace qtest {
 
+struct Rgb {
+    int r, g, b;
+};
+
+inline constexpr Rgb kBar{0x2D, 0x31, 0x42}, kPage{0xF4, 0xF5, 0xF7}, kWhite{0xFF, 0xFF, 0xFF},
+    kOrange{0xFF, 0x8A, 0x3D}, kPressed{0xFF, 0xE8, 0xD6}, kGreen{0x3D, 0xBE, 0x7A}, kBorder{0xD0, 0xD5, 0xDD},
+    kDivider{0xE1, 0xE4, 0xE8};
+
 inline bool Near(eng::Color c, int r, int g, int b, int tol = 12) {
     return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
 }
+inline bool Near(eng::Color p, Rgb c, int tol = 12) { return Near(p, c.r, c.g, c.b, tol); }
 
 // Pixels of [x0, x1) x [y0, y1) for which pred holds.
 template <class Pred>
@@ -25,6 +36,11 @@ int CountPixels(const eng::Image& img, int x0, int y0, int x1, int y1, Pred pred
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += pred(img.GetPixel(x, y)) ? 1 : 0;
     return n;
+}
+
+// Pixels of [x0, x1) x [y0, y1) that differ from the ground.
+inline int Inked(const eng::Image& img, int x0, int y0, int x1, int y1, Rgb ground) {
+    return CountPixels(img, x0, y0, x1, y1, [ground](eng::Color p) { return !Near(p, ground, 40); });
 }
 
 class PreviewTest : public ::testing::Test {
