@@ -12,7 +12,9 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#ifdef QUILLORA_PREVIEW_BINARY
 #include "support/preview_run.h"
+#endif
 
 namespace qtest {
 
@@ -43,6 +45,8 @@ inline int Inked(const eng::Image& img, int x0, int y0, int x1, int y1, Rgb grou
     return CountPixels(img, x0, y0, x1, y1, [ground](eng::Color p) { return !Near(p, ground, 40); });
 }
 
+#ifdef QUILLORA_PREVIEW_BINARY
+// (Programs that run the preview tool only.)
 class PreviewTest : public ::testing::Test {
 public:
     // The item of the editor package drawn with the tool's arguments; the
@@ -56,5 +60,6 @@ public:
 private:
     TempDir tmp_;
 };
+#endif
 
 }  // namespace qtest
