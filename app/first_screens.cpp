@@ -3,6 +3,7 @@
 #include "database_editor/items/ItemScreens.h"
 #include "database_editor/pickers/PickerScreens.h"
 #include "database_editor/roles/RoleScreens.h"
+#include "events/edit/LogicCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
@@ -25,5 +26,6 @@ void RegisterFirstScreens() {
     RegisterTilesetScreen();
     RegisterRoleCareerScreens();
     RegisterItemScreens();
+    RegisterLogicCommandScreens();
 }
 }  // namespace app

@@ -41,6 +41,7 @@ public:
     // A smooth move or zoom runs (the interpreter's waits poll these).
     bool Moving() const { return moving_; }
     bool Zooming() const { return zooming_; }
+    bool Shaking() const { return ShakeSmoth != 0; }
 
     // The orthographic size at once, and the limits recomputed.
     void SetZoom(float size);
