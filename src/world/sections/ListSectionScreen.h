@@ -56,11 +56,12 @@ public:
     ListOperate<T>* listOperate() const { return operate_.get(); }
     MoreListController* moreList() const { return more_.get(); }
 
-    // A row was tapped (or a removal moved the selection).
+    // A row was tapped (or a removal moved the selection). Nothing selected
+    // keeps the record shown.
     void ClickItem() {
         View* v = view();
         const int sel = v && v->m_list ? v->m_list->selectedIndex() : lastIndex;
-        if (sel == lastIndex) return;
+        if (sel == lastIndex || sel < 0 || sel >= count()) return;
         RefreshData();
         lastIndex = sel;
         RefreshView();

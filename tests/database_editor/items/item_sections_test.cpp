@@ -245,6 +245,23 @@ TEST_F(ItemSections, WeaponNumbersAreStoredAsTypedWithinTheirRanges) {
     EXPECT_EQ(w.ani, 0);  // kept: the project has no animation 0
 }
 
+TEST_F(ItemSections, AListWithoutASelectionKeepsTheRecordShown) {
+    WeaponListModel root;
+    root.weapons = {Named<WeaponModel>(0, "剑"), Named<WeaponModel>(1, "弓")};
+    Write(Config::WeaponPath(), root);
+    Load();
+    auto* s = Open<WeaponUIController>();
+    auto* v = s->view();
+    Type<WeaponUIController>(v->m_attack, "7");
+    v->m_list->SetSelectedIndex(-1);
+    s->ClickItem();
+    EXPECT_EQ(s->current(), 0);
+    EXPECT_EQ(v->m_list->numItems(), 2);
+    EXPECT_EQ(v->m_name->text(), "剑");
+    Leave(s);
+    EXPECT_EQ(Reread<WeaponDataServer>(Config::WeaponPath()).Data()[0].parm[1], 7);
+}
+
 TEST_F(ItemSections, AShortBonusListIsRepairedOnlyForTheRecordShown) {
     WeaponListModel weapons;
     weapons.weapons = {Named<WeaponModel>(0, "短"), Named<WeaponModel>(1, "也短")};
