@@ -68,15 +68,16 @@ int MoveUIController::PaletteCode(int p) {
 }
 
 int MoveUIController::PaletteIcon(int p) {
-    if (p == kSpeedButton) return kSpeedStart;
-    if (p == kFrequencyButton) return kFrequencyStart;
+    if (p == kSpeedButton) return kSpeedStart + 2;
+    if (p == kFrequencyButton) return kFrequencyStart + 2;
     if (p == kJumpButton) return JumpItemModel::kCode;
     return PaletteCode(p);
 }
 
 std::string MoveUIController::IconURL(int code) {
     if (code < 0 || code > JumpItemModel::kCode) return "";
-    return "ui://glvlvwg8/mv_" + std::to_string(code);
+    // Image items "move_0" .. "move_29", ids zmv00 .. zmv29.
+    return std::string("ui://glvlvwg8zmv") + (code < 10 ? "0" : "") + std::to_string(code);
 }
 
 EventEditor::UI_MovePanel* MoveUIController::view() const {

@@ -48,7 +48,7 @@ public:
     // and positions past the palette.
     static int PaletteCode(int position);
     // The code whose icon a palette position shows (the pop-up buttons show
-    // the first speed, the first frequency and the jump).
+    // the middle speed, the middle frequency and the jump).
     static int PaletteIcon(int position);
     // The package URL of a code's icon (29: the jump).
     static std::string IconURL(int code);
