@@ -212,7 +212,8 @@ void JumpUIController::RefreshMapByID(int mapid) {
         if (made) maptable[mapid] = std::move(made);
     }
     // A cell tapped on another map means nothing on this one.
-    if (mapid != lastid) lastpos = 0;
+    const bool shownChanged = mapid != lastid;
+    if (shownChanged) lastpos = 0;
     lastid = mapid;
     if (!m) return;  // the map file cannot be shown; the choice of map stands
     if (eng::Node* n = m->node()) n->SetActive(true);
@@ -223,6 +224,15 @@ void JumpUIController::RefreshMapByID(int mapid) {
     });
     if (CameraController* c = CameraController::Inst())
         c->SetPosLimit({0, static_cast<float>(-m->Height()), 0}, {static_cast<float>(m->Width()), 0, 0});
+    if (shownChanged) CenterOn(m);
+}
+
+void JumpUIController::CenterOn(const MapPreview* m) {
+    // A newly shown map is seen from its middle.
+    eng::Camera* mini = Cameras::mini();
+    if (!mini || !m) return;
+    mini->node()->position.x = m->Width() * 0.5f;
+    mini->node()->position.y = -m->Height() * 0.5f;
 }
 
 void JumpUIController::ClickItem() {
@@ -262,7 +272,10 @@ void JumpUIController::OnEnter() {
         c->SetCamera(Cameras::mini());
     }
     Cameras::ResetMini();
-    if (MapPreview* m = PreviewOf(lastid)) m->SetOperate(true);
+    if (MapPreview* m = PreviewOf(lastid)) {
+        m->SetOperate(true);
+        CenterOn(m);
+    }
     BaseController::OnEnter();
 }
 

@@ -73,6 +73,7 @@ private:
     void ShowVariable(EventEditor::UI_textBGLBtn* button, std::optional<int> index);
     std::string LabelOf(const EventEditor::UI_textBGLBtn* button) const;
     bool HeroTarget() const;
+    static void CenterOn(const MapPreview* m);
 
     std::shared_ptr<JumpModel> model_;
 };
