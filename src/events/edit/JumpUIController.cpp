@@ -10,6 +10,7 @@
 #include "data/store/single_data.h"
 #include "engine/log.h"
 #include "events/edit/EditRecord.h"
+#include "events/edit/MovePreviewCamera.h"
 #include "shell/ui/Cameras.h"
 #include "shell/ui/FieldRead.h"
 #include "shell/ui/PopupManager.h"
@@ -29,18 +30,6 @@ namespace {
 
 constexpr int kHero = 0;
 
-MapPreview::Hooks MiniHooks() {
-    MapPreview::Hooks h;
-    h.camera = [] { return Cameras::mini(); };
-    h.setClick = [](std::function<void()> f) {
-        if (CameraController* c = CameraController::Inst())
-            c->SetClickAction(f ? CameraController::PointAction([f](eng::Vec2) { f(); }) : nullptr);
-    };
-    h.setScaleLimit = [](float lo, float hi) {
-        if (CameraController* c = CameraController::Inst()) c->SetScaleLimit(lo, hi);
-    };
-    return h;
-}
 
 int Page(const ui::Controller* c) { return c ? c->selectedIndex() : 0; }
 
@@ -207,7 +196,7 @@ void JumpUIController::RefreshMapByID(int mapid) {
     if (!m) {
         MapListItemModel* entry = mapinfo ? mapinfo->GetMapByID(mapid) : nullptr;
         if (!entry) return;
-        auto made = MapPreview::Open(Config::DataLibFolder() + entry->SafeFileName(), MiniHooks());
+        auto made = MapPreview::Open(Config::DataLibFolder() + entry->SafeFileName(), MovePreviewCamera::Hooks());
         m = made.get();
         if (made) maptable[mapid] = std::move(made);
     }
@@ -265,13 +254,7 @@ void JumpUIController::DestoryMaps() {
 // ---- entering and leaving
 
 void JumpUIController::OnEnter() {
-    if (eng::Camera* main = Cameras::main()) main->SetEnabled(false);
-    if (eng::Camera* mini = Cameras::mini()) mini->SetEnabled(true);
-    if (CameraController* c = CameraController::Inst()) {
-        c->SetEnabled(true);
-        c->SetCamera(Cameras::mini());
-    }
-    Cameras::ResetMini();
+    MovePreviewCamera::Show();
     if (MapPreview* m = PreviewOf(lastid)) {
         m->SetOperate(true);
         CenterOn(m);
@@ -281,12 +264,7 @@ void JumpUIController::OnEnter() {
 
 void JumpUIController::OnExit() {
     if (MapPreview* m = PreviewOf(lastid)) m->SetOperate(false);
-    if (eng::Camera* mini = Cameras::mini()) mini->SetEnabled(false);
-    if (eng::Camera* main = Cameras::main()) main->SetEnabled(true);
-    if (CameraController* c = CameraController::Inst()) {
-        c->SetEnabled(false);
-        c->SetCamera(Cameras::main());
-    }
+    MovePreviewCamera::Hide();
     BaseController::OnExit();
 }
 

@@ -11,6 +11,7 @@
 #include "data/store/single_data.h"
 #include "engine/log.h"
 #include "events/edit/EditRecord.h"
+#include "events/edit/MovePreviewCamera.h"
 #include "shell/ui/Cameras.h"
 #include "shell/ui/FieldRead.h"
 #include "shell/ui/PopupManager.h"
@@ -40,19 +41,6 @@ void SetRowTitle(ui::Object* row, const std::string& text) {
     else if (auto* b = dynamic_cast<ui::Button*>(row)) b->SetTitle(text);
 }
 
-// Hooks that point a preview at the mini camera and the one camera controller.
-MapPreview::Hooks MiniHooks() {
-    MapPreview::Hooks h;
-    h.camera = [] { return Cameras::mini(); };
-    h.setClick = [](std::function<void()> f) {
-        if (CameraController* c = CameraController::Inst())
-            c->SetClickAction(f ? CameraController::PointAction([f](eng::Vec2) { f(); }) : nullptr);
-    };
-    h.setScaleLimit = [](float lo, float hi) {
-        if (CameraController* c = CameraController::Inst()) c->SetScaleLimit(lo, hi);
-    };
-    return h;
-}
 
 }  // namespace
 
@@ -119,7 +107,7 @@ void MoveUIController::OnInit() {
         if (auto* events = DataManager::Inst().Find<EventDataServer>()) {
             if (!events->SaveData()) PopupManager::ShowMessage(kSaveFailed);
         }
-        tilemapmanager = MapPreview::Open(Config::MapPath, MiniHooks());
+        tilemapmanager = MapPreview::Open(Config::MapPath, MovePreviewCamera::Hooks());
         if (MapPreview* m = tilemapmanager.get())
             m->SetEventClick([this](int type, int index) { ClickCell(type, index); });
     }
@@ -174,21 +162,16 @@ void MoveUIController::OnEnter() {
         ui::Stage::Get().AddListener(ui::Ev::TouchEnd, this, &MoveUIController::OperateMap);
         listening_ = true;
     }
-    if (eng::Camera* main = Cameras::main()) main->SetEnabled(false);
-    if (eng::Camera* mini = Cameras::mini()) mini->SetEnabled(true);
-    Cameras::ResetMini();
+    MovePreviewCamera::Show();
     // The route's start in the middle of the band.
     if (eng::Camera* mini = Cameras::mini(); mini && tilemapmanager && routeStart_ >= 0) {
         eng::Rect r = MoveRoute::CellRect(routeStart_, tilemapmanager->Width());
         mini->node()->position.x = r.x + 0.5f;
         mini->node()->position.y = r.y + 0.5f;
     }
-    if (CameraController* c = CameraController::Inst()) {
-        c->SetEnabled(true);
-        c->SetCamera(Cameras::mini());
-        if (MapPreview* m = tilemapmanager.get())
-            c->SetPosLimit({0, static_cast<float>(-m->Height()), 0}, {static_cast<float>(m->Width()), 0, 0});
-    }
+    if (CameraController* c = CameraController::Inst(); c && tilemapmanager)
+        c->SetPosLimit({0, static_cast<float>(-tilemapmanager->Height()), 0},
+                       {static_cast<float>(tilemapmanager->Width()), 0, 0});
     if (MapPreview* m = tilemapmanager.get()) m->SetOperate(true);
 }
 
@@ -200,12 +183,7 @@ void MoveUIController::OnExit() {
     }
     ReturnPopups();
     if (MapPreview* m = tilemapmanager.get()) m->SetOperate(false);
-    if (eng::Camera* mini = Cameras::mini()) mini->SetEnabled(false);
-    if (eng::Camera* main = Cameras::main()) main->SetEnabled(true);
-    if (CameraController* c = CameraController::Inst()) {
-        c->SetEnabled(false);
-        c->SetCamera(Cameras::main());
-    }
+    MovePreviewCamera::Hide();
     BaseController::OnExit();
 }
 
