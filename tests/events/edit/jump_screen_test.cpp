@@ -282,4 +282,13 @@ TEST_F(JumpScreenTest, OpenedWithoutARegisteredMapItSavesNothingAndMakesNoMap) {
     EXPECT_EQ(got[2], 6);
 }
 
+TEST_F(JumpScreenTest, AMapThatCannotBeSavedIsSaid) {
+    std::filesystem::remove(mapPath);
+    std::filesystem::create_directories(mapPath + "/x");
+    OpenJump();
+    EXPECT_TRUE(toasts->Shown(J::kSaveFailed));
+    EXPECT_EQ(Current(), screen);
+    EXPECT_EQ(screen->curMapid, 1);
+}
+
 }  // namespace

@@ -404,6 +404,17 @@ TEST_F(MoveScreenTest, AsThePageEditorsRouteEditorItsAnswerBecomesThePagesRoute)
     ASSERT_EQ(editor->commandList().size(), 1u);  // only its add row
 }
 
+TEST_F(MoveScreenTest, AMapThatCannotBeSavedIsSaidAndTheRouteStillOpens) {
+    Editing(CommandDataServer::EventType::Local);
+    // A folder where the map file should be: the write cannot replace it.
+    std::filesystem::remove(mapPath);
+    std::filesystem::create_directories(mapPath + "/x");
+    OpenRoute(Route(0, 0, 0, {0}));
+    EXPECT_TRUE(toasts->Shown(M::kSaveFailed));
+    EXPECT_EQ(Current(), screen);
+    EXPECT_EQ(Codes(), (std::vector<int>{0, -1}));
+}
+
 TEST(MoveRouteTrace, FollowsTurnsStepsAndJumpsAndStopsAtTheEdge) {
     auto steps = [](std::initializer_list<int> codes) {
         CommandVec v;
