@@ -7,7 +7,8 @@
 //   the drawn route are rebuilt each frame.
 // Beside every figure stands B, measured in the same run: one unblended,
 // unscaled copy of a 720x1280 texture over the whole target. Times are thread
-// CPU times; "xB" is the median frame over B.
+// CPU times; "xB" is the median frame over B; "allocs" the heap allocations
+// of a frame (without the read-back).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -38,6 +39,7 @@
 #include "ui/ui.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 
+#include "alloc_count.h"
 #include "frame_measure.h"
 
 namespace {
@@ -101,6 +103,13 @@ template <class F>
 void Frames(benchmark::State& state, F beforeFrame) {
     MeasureFrames(state, beforeFrame);
     state.counters["objects"] = static_cast<double>(ui::Stage::Get().liveObjects());
+    // Heap allocations of 30 more frames, per frame.
+    const long long a0 = g_allocs.load();
+    for (int i = 0; i < 30; ++i) {
+        beforeFrame();
+        eng::Engine::Get().Step(1.f / 30);
+    }
+    state.counters["allocs"] = static_cast<double>(g_allocs.load() - a0) / 30;
 }
 
 void Close() {
