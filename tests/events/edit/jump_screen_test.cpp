@@ -149,7 +149,8 @@ TEST_F(JumpScreenTest, TheRecordOfEachModeAndTarget) {
 }
 
 TEST_F(JumpScreenTest, AVariableTransferConfirmedUnchangedIsAnsweredEqual) {
-    const std::vector<int> cases[] = {{1, 0, 3, 2, 4}, {1, 1, 0, 2, -1}, {1, -1, 4, 0, 1}};
+    // The last: an event deleted since keeps its id.
+    const std::vector<int> cases[] = {{1, 0, 3, 2, 4}, {1, 1, 0, 2, -1}, {1, -1, 4, 0, 1}, {1, 42, 3, 2, 4}};
     for (const std::vector<int>& parm : cases) {
         SCOPED_TRACE(::testing::PrintToString(parm));
         OpenJump(parm);
@@ -289,6 +290,20 @@ TEST_F(JumpScreenTest, AMapThatCannotBeSavedIsSaid) {
     EXPECT_TRUE(toasts->Shown(J::kSaveFailed));
     EXPECT_EQ(Current(), screen);
     EXPECT_EQ(screen->curMapid, 1);
+}
+
+TEST_F(JumpScreenTest, ATapOnThePreviewChoosesTheCell) {
+    OpenJump();
+    ShowMapRow(1);  // 20 by 15
+    Step(2);
+    eng::Camera* mini = Cameras::mini();
+    ASSERT_TRUE(mini->enabled());
+    // Cell (13, 9): x 13..14, y -10..-9 in the world.
+    eng::Vec3 s = mini->WorldToScreenPoint({13.5f, -9.5f, 0});
+    Tap(s.x, 1280 - s.y);
+    Step(2);
+    EXPECT_EQ(screen->lastpos, 13 + 9 * 20);
+    EXPECT_EQ(Confirmed(), (std::vector<int>{0, 0, 13 + 9 * 20, 2, 0}));
 }
 
 }  // namespace
