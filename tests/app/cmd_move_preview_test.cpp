@@ -5,12 +5,12 @@
 // modes, for the hero and for an event, with one or two position variables.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/pixel_probes.h"
 #include "support/preview_run.h"
 
 namespace {
@@ -25,27 +25,9 @@ public:
     qtest::TempDir tmp_;
 };
 
-bool Near(eng::Color c, int r, int g, int b, int tol = 12) {
-    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
-}
-bool IsDark(eng::Color c) { return c.R8() < 150 && c.G8() < 150 && c.B8() < 170; }
-// Dark pixels of a rectangle: text drawn there.
-int Inked(const eng::Image& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += IsDark(img.GetPixel(x, y));
-    return n;
-}
-// White pixels of a rectangle: glyphs or text on a dark or coloured fill.
-int Lit(const eng::Image& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            eng::Color c = img.GetPixel(x, y);
-            n += c.R8() > 200 && c.G8() > 200 && c.B8() > 200;
-        }
-    return n;
-}
+using qtest::Inked;
+using qtest::Lit;
+using qtest::Near;
 
 TEST_F(MovePreview, TheRouteEditorLeavesTheBandToTheMapAndShowsItsControlsAndPalette) {
     auto img = Render("MovePanel", "'text:top.title=移动' 'text:eventID=本事件'", "move.png");

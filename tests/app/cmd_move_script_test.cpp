@@ -14,6 +14,7 @@
 #include "engine/files.h"
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/pixel_probes.h"
 #include "support/scripted_run.h"
 #include <nlohmann/json.hpp>
 
@@ -21,16 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
-    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
-}
-// Pixels of a colour in a rectangle.
-int Count(const eng::Image& img, int x0, int y0, int x1, int y1, int r, int g, int b) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += Near(img.GetPixel(x, y), r, g, b, 12);
-    return n;
-}
+using qtest::Count;
+using qtest::Near;
 
 class MoveScript : public ::testing::Test {
 public:

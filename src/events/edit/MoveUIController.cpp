@@ -244,8 +244,6 @@ void MoveUIController::RenderButtonItem(int index, ui::Object* row) {
     const int code = PaletteIcon(index);
     if (auto* b = dynamic_cast<EventEditor::UI_MoveIcon*>(row)) {
         if (b->m_icon) b->m_icon->SetURL(IconURL(code));
-        // What the button does, for the script and the log.
-        b->SetData(index);
         return;
     }
     if (code >= 0 && code < static_cast<int>(EventConst::MoveString.size()))

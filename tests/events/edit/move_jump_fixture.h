@@ -19,36 +19,13 @@
 #include "events/screens/fixture.h"
 #include "map_editor/tiles/TileMapPreview.h"
 #include "shell/ui/Cameras.h"
+#include "support/stand_in.h"
 #include "world/camera/CameraController.h"
 #include "world/tiles/MapPreview.h"
 
 namespace mvtest {
 
-// Answers the variable picker's request with what the test gives it.
-class PickStandIn : public BaseController {
-public:
-    std::any request;
-    void OnInit() override {
-        request = data;
-        auto* v = ui::New<ui::Component>();
-        v->SetSize(720, 1280);
-        mview = v;
-        BaseController::OnInit();
-    }
-    void Give(std::any result) {
-        data = std::move(result);
-        ClickComfirm();
-    }
-};
-
-inline void RegisterPickStandIn() {
-    State1_0::StateType t;
-    t.fullName = "standin::ValueUIController";
-    t.shortName = "ValueUIController";
-    t.isState = true;
-    t.add = [](eng::Node* n) -> State1_0::UState* { return n->AddComponent<PickStandIn>(); };
-    State1_0::UState::RegisterTypeInfo(t);
-}
+using PickStandIn = qtest::StandIn;
 
 class MoveJumpTest : public evtest::EventScreenTest {
 public:
@@ -67,7 +44,7 @@ public:
         auto& maps = DataManager::Inst().Init<MapInfoDataServer>(Config::MapListPath());
         maps.maplist().MapList = {Entry(0, 1, "村庄"), Entry(1, 2, "山洞")};
         RegisterTileMapPreview();
-        RegisterPickStandIn();
+        qtest::RegisterStandIn("ValueUIController");
         list = std::make_shared<CommandVec>();
         list->push_back(MakeCommand<AddModel>());
     }
