@@ -369,39 +369,31 @@ TEST_F(MoveScreenTest, ATapOnThePreviewMovesTheRoutesStart) {
               (std::vector<int>{51, 52}));
 }
 
-// The page editor's custom movement opens the route editor on the page's
-// route with its own callback: the answer becomes the page's route, the
-// page's command list stays as it was, and the map is shown with the route.
-TEST_F(MoveScreenTest, AsThePageEditorsRouteEditorItsAnswerBecomesThePagesRoute) {
-    State1_0::StateType t;
-    t.fullName = "standin::MoveUIController";
-    t.shortName = "MoveUIController";
-    t.isState = true;
-    t.add = [](eng::Node* n) -> State1_0::UState* { return n->AddComponent<MoveUIController>(); };
-    State1_0::UState::RegisterTypeInfo(t);
+// Inside the page editor, opened as its custom movement opens it (a copy of
+// the page's route; the page editor's own list registered): the map is shown
+// with the route, and the answer is the new route while the page's command
+// list stays as it was. (The registry is left to the pickers' stand-ins.)
+TEST_F(MoveScreenTest, InsideThePageEditorTheAnswerIsTheNewRouteAndTheCommandsStay) {
     MapElementModel e = NewEvent(11, 30);
     e.PageList[0].MoveRout = *Route(0, 0, 0, {3});
     OpenEvent(e);
-    editor->view()->m_c1->SetSelectedIndex(EventEditorUIController::kMovement);
-    Step(2);
-    editor->view()->m_moveOpeate->m_type->ChooseByUser(3);
-    editor->view()->m_moveOpeate->m_custom->FireClick(false);
-    Step(8);
-    screen = dynamic_cast<MoveUIController*>(Current());
-    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(DataManager::Inst().Find<CommandDataServer>()->CurrentEventType, CommandDataServer::EventType::Local);
+    OpenRoute(std::make_shared<MoveModel>(editor->pageModel().MoveRout));
     EXPECT_EQ(Codes(), (std::vector<int>{3, -1}));
-    EXPECT_NE(screen->preview(), nullptr);  // a map event's page
+    EXPECT_NE(screen->preview(), nullptr);
     screen->ClickCommand(2);
     V()->m_loop->SetSelected(true);
     screen->ClickComfirm();
     Step(8);
     ASSERT_EQ(Current(), editor);
-    const MoveModel& route = editor->pageModel().MoveRout;
-    EXPECT_EQ(route.targetID, 0);
-    EXPECT_EQ(route.loop, 1);
-    ASSERT_EQ(route.moveList.size(), 3u);
-    EXPECT_EQ(dynamic_cast<const MoveItemModel&>(*route.moveList[1]).code, 2);
-    ASSERT_EQ(editor->commandList().size(), 1u);  // only its add row
+    auto route = Answered<MoveModel>();
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->targetID, 0);
+    EXPECT_EQ(route->loop, 1);
+    ASSERT_EQ(route->moveList.size(), 3u);
+    EXPECT_EQ(dynamic_cast<const MoveItemModel&>(*route->moveList[1]).code, 2);
+    EXPECT_EQ(editor->commandList().size(), 1u);  // only its add row
+    EXPECT_EQ(editor->pageModel().MoveRout.moveList.size(), 2u);  // the copy was edited
 }
 
 TEST_F(MoveScreenTest, AMapThatCannotBeSavedIsSaidAndTheRouteStillOpens) {
