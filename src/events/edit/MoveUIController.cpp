@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/commands/list_text.h"
 #include "data/config.h"
@@ -12,6 +13,7 @@
 #include "engine/log.h"
 #include "events/edit/EditRecord.h"
 #include "events/edit/MovePreviewCamera.h"
+#include "events/screens/EventEditorUIController.h"
 #include "shell/ui/Cameras.h"
 #include "shell/ui/FieldRead.h"
 #include "shell/ui/PopupManager.h"
@@ -41,6 +43,18 @@ void SetRowTitle(ui::Object* row, const std::string& text) {
     else if (auto* b = dynamic_cast<ui::Button*>(row)) b->SetTitle(text);
 }
 
+
+// The cell of the event the page editor under this screen edits (the
+// route's "this event"), or -1 when no page editor is open.
+int EditedEventCell() {
+    State1_0::StateManager* nav = State1_0::StateManager::Instance();
+    State1_0::UStateStack* stack = nav ? nav->stack() : nullptr;
+    if (!stack) return -1;
+    const std::vector<State1_0::UState*> screens = stack->children();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+        if (auto* e = dynamic_cast<EventEditorUIController*>(*it)) return e->event().Pos;
+    return -1;
+}
 
 }  // namespace
 
@@ -370,14 +384,16 @@ int MoveUIController::KnownStart() const {
     int target = model_ ? model_->targetID : -1;
     if (EventEditor::UI_MovePanel* v = view()) target = FieldRead::ComboInt(v->m_eventID).value_or(target);
     int cell = -1;
-    if (target > 0) {
+    if (target < 0) {
+        cell = EditedEventCell();
+    } else if (target > 0) {
         for (const MapElementModel& e : events->eventList())
             if (e.Id == target) cell = e.Pos;
     } else if (target == 0 && SingleData::system && SingleData::system->StartMapID == events->Data().MapID) {
         cell = SingleData::system->StartPos;
     }
-    // "This event" is the one being edited, which the map may not hold yet:
-    // the middle of the map until the person taps a cell.
+    // Unknown (an event of another map, the hero off this map): the middle
+    // of the map until the person taps a cell.
     if (cell < 0 || cell >= w * h) cell = (h / 2) * w + w / 2;
     return cell;
 }

@@ -372,15 +372,18 @@ TEST_F(MoveScreenTest, ATapOnThePreviewMovesTheRoutesStart) {
 // Inside the page editor, opened as its custom movement opens it (a copy of
 // the page's route; the page editor's own list registered): the map is shown
 // with the route, and the answer is the new route while the page's command
-// list stays as it was. (The registry is left to the pickers' stand-ins.)
+// list stays as it was; the route starts on the edited event's cell. (The
+// registry is left to the pickers' stand-ins.)
 TEST_F(MoveScreenTest, InsideThePageEditorTheAnswerIsTheNewRouteAndTheCommandsStay) {
     MapElementModel e = NewEvent(11, 30);
-    e.PageList[0].MoveRout = *Route(0, 0, 0, {3});
+    e.PageList[0].MoveRout = *Route(-1, 0, 0, {3});
     OpenEvent(e);
     ASSERT_EQ(DataManager::Inst().Find<CommandDataServer>()->CurrentEventType, CommandDataServer::EventType::Local);
     OpenRoute(std::make_shared<MoveModel>(editor->pageModel().MoveRout));
     EXPECT_EQ(Codes(), (std::vector<int>{3, -1}));
     EXPECT_NE(screen->preview(), nullptr);
+    // "This event" is the edited event, not yet on the map: its cell.
+    EXPECT_EQ(screen->routeStart(), 30);
     screen->ClickCommand(2);
     V()->m_loop->SetSelected(true);
     screen->ClickComfirm();
@@ -388,7 +391,7 @@ TEST_F(MoveScreenTest, InsideThePageEditorTheAnswerIsTheNewRouteAndTheCommandsSt
     ASSERT_EQ(Current(), editor);
     auto route = Answered<MoveModel>();
     ASSERT_NE(route, nullptr);
-    EXPECT_EQ(route->targetID, 0);
+    EXPECT_EQ(route->targetID, -1);
     EXPECT_EQ(route->loop, 1);
     ASSERT_EQ(route->moveList.size(), 3u);
     EXPECT_EQ(dynamic_cast<const MoveItemModel&>(*route->moveList[1]).code, 2);
