@@ -5,6 +5,7 @@
 #include "database_editor/roles/RoleScreens.h"
 #include "database_editor/values/ValueScreens.h"
 #include "events/edit/LogicCommandScreens.h"
+#include "events/edit/MoveCommandScreens.h"
 #include "events/edit/TextCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
@@ -31,5 +32,6 @@ void RegisterFirstScreens() {
     RegisterItemScreens();
     RegisterTextCommandScreens();
     RegisterValueScreens();
+    RegisterMoveCommandScreens();
 }
 }  // namespace app

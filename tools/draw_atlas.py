@@ -442,6 +442,131 @@ def glyph(name, color, size=48):
     return img if size == 48 else img.resize((size, size), Image.LANCZOS)
 
 
+
+# ---- route step icons (48 x 48, white on the tool bar), one per step code -----------
+
+def _arrow(c, k, d):
+    """A bold arrow pointing d (0 down, 1 left, 2 right, 3 up)."""
+    pts = {0: [(24, 8), (24, 36)], 1: [(40, 24), (12, 24)], 2: [(8, 24), (36, 24)], 3: [(24, 40), (24, 12)]}[d]
+    c.line(pts, 4, k)
+    head = {0: [(13, 27), (24, 40), (35, 27)], 1: [(21, 13), (8, 24), (21, 35)],
+            2: [(27, 13), (40, 24), (27, 35)], 3: [(13, 21), (24, 8), (35, 21)]}[d]
+    c.poly(head, fill=k)
+
+
+def _face(c, k, d, cx=24, cy=24):
+    """A head (ring) with a solid wedge on the side it looks to."""
+    c.circle(cx, cy, 11, outline=k, width=3)
+    tip = {0: (cx, cy + 19), 1: (cx - 19, cy), 2: (cx + 19, cy), 3: (cx, cy - 19)}[d]
+    base = {0: [(cx - 7, cy + 12), (cx + 7, cy + 12)], 1: [(cx - 12, cy - 7), (cx - 12, cy + 7)],
+            2: [(cx + 12, cy - 7), (cx + 12, cy + 7)], 3: [(cx - 7, cy - 12), (cx + 7, cy - 12)]}[d]
+    c.poly([base[0], tip, base[1]], fill=k)
+    c.circle(cx, cy, 4, fill=k)
+
+
+def _turn(c, k, start, end, tip, head):
+    c.arc(24, 24, 14, start, end, 4, k)
+    c.poly(head, fill=k)
+    c.circle(tip[0], tip[1], 2, fill=k)
+
+
+def _star(c, k, cx, cy, r):
+    pts = []
+    for i in range(10):
+        a = math.pi / 2 + i * math.pi / 5
+        rr = r if i % 2 == 0 else r * 0.45
+        pts.append((cx + rr * math.cos(a), cy - rr * math.sin(a)))
+    c.poly(pts, fill=k)
+
+
+def _gauge(c, k, level):
+    """A speedometer whose needle stands at level 1..5."""
+    c.arc(24, 30, 17, 180, 360, 3.5, k)
+    for i in range(5):
+        a = math.pi - i * math.pi / 4
+        c.line([(24 + 12 * math.cos(a), 30 - 12 * math.sin(a)), (24 + 15 * math.cos(a), 30 - 15 * math.sin(a))], 2, k)
+    a = math.pi - (level - 1) * math.pi / 4
+    c.line([(24, 30), (24 + 13 * math.cos(a), 30 - 13 * math.sin(a))], 3.5, k)
+    c.circle(24, 30, 3.5, fill=k)
+    for i in range(level):
+        c.circle(8 + i * 8, 42, 2.5, fill=k)
+
+
+def _bars(c, k, level):
+    """Five bars, the first `level` of them filled: how often the mover acts."""
+    for i in range(5):
+        x0, top = 7 + i * 7.5, 36 - i * 6
+        if i < level:
+            c.rrect(x0, top, x0 + 5, 40, 1.5, k)
+        else:
+            c.rrect(x0, top, x0 + 5, 40, 1.5, (k[0], k[1], k[2], 70))
+    c.circle(40, 10, 5, outline=k, width=2.5)
+    c.line([(40, 10), (40, 7)], 2, k)
+    c.line([(40, 10), (42.5, 11.5)], 2, k)
+
+
+def move_icon(code, color='#FFFFFF'):
+    c = Canvas(48, 48)
+    k = rgba(color)
+    if code <= 3:
+        _arrow(c, k, code)
+    elif code <= 7:
+        _face(c, k, code - 4)
+    elif code == 8:  # a quarter turn to the left, seen from above: anticlockwise
+        _turn(c, k, 270, 180, (24, 10), [(30, 3), (19, 10), (30, 17)])
+    elif code == 9:
+        _turn(c, k, 0, 270, (24, 10), [(18, 3), (29, 10), (18, 17)])
+    elif code == 10:
+        c.arc(24, 22, 12, 180, 360, 4, k)
+        c.line([(12, 22), (12, 38)], 4, k)
+        c.line([(36, 22), (36, 32)], 4, k, caps=False)
+        c.poly([(29, 31), (36, 42), (43, 31)], fill=k)
+    elif code == 11:
+        c.arc(24, 24, 15, 30, 330, 3.5, k)
+        c.poly([(35, 27), (42, 17), (45, 30)], fill=k)
+        c.circle(24, 17, 4.5, outline=k, width=2.5)
+        c.line([(24, 23), (24, 27)], 2.5, k)
+        c.circle(24, 32, 2, fill=k)
+    elif code in (12, 13):  # towards, away from the hero (the star)
+        _star(c, k, 36, 12, 9)
+        if code == 12:
+            c.line([(8, 40), (24, 24)], 4, k)
+            c.poly([(17, 21), (28, 20), (27, 31)], fill=k)
+        else:
+            c.line([(24, 24), (10, 38)], 4, k)
+            c.poly([(6, 31), (6, 42), (17, 42)], fill=k)
+    elif code in (14, 15):
+        _star(c, k, 38, 10, 8)
+        c.circle(18, 30, 10, outline=k, width=3)
+        c.circle(18, 30, 3.5, fill=k)
+        if code == 14:
+            c.poly([(23, 19), (31, 17), (29, 25)], fill=k)
+        else:
+            c.poly([(13, 41), (5, 43), (7, 35)], fill=k)
+    elif code == 16:  # one step forward: the way it faces
+        c.line([(10, 40), (38, 40)], 3, k)
+        c.line([(24, 34), (24, 16)], 4, k)
+        c.poly([(14, 19), (24, 6), (34, 19)], fill=k)
+    elif code == 17:
+        c.line([(10, 8), (38, 8)], 3, k)
+        c.line([(24, 14), (24, 32)], 4, k)
+        c.poly([(14, 29), (24, 42), (34, 29)], fill=k)
+    elif code == 18:  # a die: at random
+        c.poly([(9, 9), (39, 9), (39, 39), (9, 39)], outline=k, width=3)
+        for x, y in ((17, 17), (31, 17), (24, 24), (17, 31), (31, 31)):
+            c.circle(x, y, 3, fill=k)
+    elif code <= 23:
+        _gauge(c, k, code - 18)
+    elif code <= 28:
+        _bars(c, k, code - 23)
+    else:  # the jump: a leap over a cell
+        c.arc(24, 30, 15, 180, 345, 3.5, k)
+        c.poly([(33, 31), (45, 28), (38, 40)], fill=k)
+        c.line([(6, 42), (42, 42)], 3, k)
+        c.circle(9, 30, 3, fill=k)
+    return c.image()
+
+
 # ---- game pieces --------------------------------------------------------------------
 
 WIN, WIN_BORDER, WIN_SEL, GOLD = '#1B2440', '#C9D6FF', '#3B4C86', '#FFD66B'
@@ -557,6 +682,8 @@ def editor_sprites():
     S('input_frame', nine(48, 48, 12, CLEAR, rgba(BORDER), 2), [16, 16, 16, 16])
     S('input_frame_focus', nine(48, 48, 12, CLEAR, rgba(ORANGE), 2), [16, 16, 16, 16])
     S('btn_flat_down', nine(48, 48, 12, rgba(PRESSED)), [16, 16, 16, 16])
+    for code in range(30):
+        S('mv_%d' % code, move_icon(code))
     return out
 
 

@@ -45,6 +45,23 @@ inline int Inked(const eng::Image& img, int x0, int y0, int x1, int y1, Rgb grou
     return CountPixels(img, x0, y0, x1, y1, [ground](eng::Color p) { return !Near(p, ground, 40); });
 }
 
+inline bool IsDark(eng::Color c) { return c.R8() < 150 && c.G8() < 150 && c.B8() < 170; }
+
+// Dark pixels: text drawn on a light fill.
+inline int Inked(const eng::Image& img, int x0, int y0, int x1, int y1) {
+    return CountPixels(img, x0, y0, x1, y1, [](eng::Color c) { return IsDark(c); });
+}
+
+// White pixels: glyphs or text on a dark or coloured fill.
+inline int Lit(const eng::Image& img, int x0, int y0, int x1, int y1) {
+    return CountPixels(img, x0, y0, x1, y1, [](eng::Color c) { return c.R8() > 200 && c.G8() > 200 && c.B8() > 200; });
+}
+
+// Pixels within `tol` of a colour.
+inline int Count(const eng::Image& img, int x0, int y0, int x1, int y1, int r, int g, int b, int tol = 12) {
+    return CountPixels(img, x0, y0, x1, y1, [=](eng::Color c) { return Near(c, r, g, b, tol); });
+}
+
 #ifdef QUILLORA_PREVIEW_BINARY
 // (Programs that run the preview tool only.)
 class PreviewTest : public ::testing::Test {
