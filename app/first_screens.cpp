@@ -1,6 +1,7 @@
 #include "first_screens.h"
 
 #include "database_editor/pickers/PickerScreens.h"
+#include "events/edit/PictureCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
@@ -19,5 +20,6 @@ void RegisterFirstScreens() {
     RegisterPickerScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
+    RegisterPictureCommandScreens();
 }
 }  // namespace app
