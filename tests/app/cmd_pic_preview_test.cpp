@@ -16,33 +16,14 @@
 
 namespace {
 
-class CmdPicPreview : public ::testing::Test {
-public:
-    std::optional<eng::Image> Render(const std::string& item, const std::string& args, const std::string& out) {
-        std::string png = tmp_ / out;
-        EXPECT_TRUE(qtest::RunPreview(tmp_, "EventEditor", item, args, png)) << item << " " << args;
-        return eng::Image::Load(png);
-    }
-    qtest::TempDir tmp_;
-};
+using qtest::Inked;
+using qtest::Near;
 
-bool Near(eng::Color c, int r, int g, int b, int tol = 12) {
-    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
-}
-bool IsDark(eng::Color c) { return c.R8() < 150 && c.G8() < 150 && c.B8() < 170; }
-// Dark pixels of a rectangle: text drawn there.
-int Inked(const eng::Image& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += IsDark(img.GetPixel(x, y));
-    return n;
-}
+class CmdPicPreview : public qtest::PreviewTest {};
+
 // Orange pixels of a rectangle: a chosen radio or check mark.
 int Orange(const eng::Image& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += Near(img.GetPixel(x, y), 0xFF, 0x8A, 0x3D, 30);
-    return n;
+    return qtest::Count(img, x0, y0, x1, y1, 0xFF, 0x8A, 0x3D);
 }
 bool White(const eng::Image& img, int x, int y) { return Near(img.GetPixel(x, y), 0xFF, 0xFF, 0xFF, 4); }
 bool Back(const eng::Image& img, int x, int y) { return Near(img.GetPixel(x, y), 0xF4, 0xF5, 0xF7, 4); }
