@@ -14,10 +14,9 @@
 #include "engine/files.h"
 #include "engine/image.h"
 #include "support/harness.h"
-#include "support/scripted_run.h"
+#include "support/template_project.h"
 #include <nlohmann/json.hpp>
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,27 +24,7 @@ bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
     return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
 }
 
-class CmdPicScript : public ::testing::Test {
-public:
-    void SetUp() override {
-        project = tmp.path() + "/sdcard/Quillora/游戏";
-        fs::create_directories(project);
-        fs::copy(std::string(QUILLORA_SOURCE_ROOT) + "/assets/NewProject", project, fs::copy_options::recursive);
-        ASSERT_TRUE(eng::files::WriteFileAtomic(
-            tmp.path() + "/projectlist",
-            "{\"list\":[{\"Name\":\"游戏\",\"Path\":\"" + project + "\",\"Create\":\"1766750400\",\"Timer\":0}]}"));
-    }
-    int Run(const std::string& script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, script, &err); }
-    std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
-    nlohmann::ordered_json Map() const {
-        auto text = eng::files::ReadFile(project + "/data/map0.json");
-        EXPECT_TRUE(text);
-        return nlohmann::ordered_json::parse(text.value_or("{}"), nullptr, false);
-    }
-
-    qtest::TempDir tmp;
-    std::string project, err;
-};
+class CmdPicScript : public qtest::TemplateProjectTest {};
 
 TEST_F(CmdPicScript, ATintAndAShopWithOneWeaponAreInsertedThroughTheirScreens) {
     // The map editor's event layer as in the event editor's script; the free
@@ -92,9 +71,7 @@ TEST_F(CmdPicScript, ATintAndAShopWithOneWeaponAreInsertedThroughTheirScreens) {
 
     const nlohmann::ordered_json map = Map();
     ASSERT_FALSE(map.is_discarded());
-    const nlohmann::ordered_json* ev = nullptr;
-    for (const auto& e : map["MapEventList"])
-        if (e["Pos"] == 8 * 20 + 12) ev = &e;
+    const nlohmann::ordered_json* ev = EventAt(map, 8 * 20 + 12);
     ASSERT_NE(ev, nullptr);
     const auto& rows = (*ev)["PageList"][0]["CommandList"];
     ASSERT_EQ(rows.size(), 4u) << rows.dump();
