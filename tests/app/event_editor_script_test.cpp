@@ -17,7 +17,6 @@
 #include "support/template_project.h"
 #include <nlohmann/json.hpp>
 
-
 namespace {
 
 bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
