@@ -19,6 +19,7 @@
 #include "ui/list.h"
 #include "ui/stage.h"
 #include "ui/text.h"
+#include "ui/textinput.h"
 #include "ui_bindings/editor/UI_CheckBtn.h"
 #include "ui_bindings/editor/UI_DropdownList.h"
 #include "ui_bindings/editor/UI_Input.h"
@@ -100,6 +101,8 @@ void PictureUIController::WireControls() {
         if (s) s->Init(-100, 100, "#0");
     if (v->m_slider4) v->m_slider4->Init(0, 100, "#0");
     if (v->m_slider5) v->m_slider5->Init(0, 200, "#0");
+    if (v->m_xInput && v->m_xInput->m_title) v->m_xInput->m_title->SetPrompt("X");
+    if (v->m_yInput && v->m_yInput->m_title) v->m_yInput->m_title->SetPrompt("Y");
 }
 
 void PictureUIController::OnEnter() {
