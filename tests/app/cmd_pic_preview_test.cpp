@@ -99,26 +99,26 @@ TEST_F(CmdPicPreview, ThePicturePanelShowsItsPreviewFrameNumbersAndModes) {
     EXPECT_TRUE(Near(show->GetPixel(300, 10), 0x2D, 0x31, 0x42));
     EXPECT_TRUE(Near(show->GetPixel(25, 200), 0xD0, 0xD5, 0xDD, 30)) << "the preview's frame";
     EXPECT_GT(Inked(*show, 288, 138, 388, 178), 40) << "编号";
-    EXPECT_GT(Inked(*show, 300, 226, 480, 266), 40) << "the file name";
-    EXPECT_GT(Inked(*show, 288, 314, 388, 354), 40) << "帧数";
+    EXPECT_GT(Inked(*show, 60, 378, 230, 418), 40) << "the file name under the picture";
+    EXPECT_GT(Inked(*show, 288, 226, 388, 266), 40) << "帧数";
     // The three operations as radios, the first chosen by nobody here.
-    for (int x : {84, 324, 564}) EXPECT_GT(Inked(*show, x, 408, x + 60, 448), 30) << x;
+    for (int x : {84, 324, 564}) EXPECT_GT(Inked(*show, x, 478, x + 60, 518), 30) << x;
     // Numbers: six rows of labels and fields, three "变量" switches.
-    for (int y : {492, 576, 660, 744, 828, 912}) {
+    for (int y : {562, 646, 730, 814, 898, 982}) {
         SCOPED_TRACE(y);
         EXPECT_GT(Inked(*show, 24, y + 16, 108, y + 56), 30);
         EXPECT_TRUE(White(*show, 300, y + 10));
     }
-    for (int y : {492, 660, 828}) EXPECT_GT(Inked(*show, 580, y + 16, 660, y + 56), 30) << y;
+    for (int y : {562, 730, 898}) EXPECT_GT(Inked(*show, 580, y + 16, 660, y + 56), 30) << y;
     // Variables: the wide choose buttons in place of the number fields.
-    EXPECT_TRUE(White(*vars, 500, 528)) << "a choose button reaches past a number field";
-    EXPECT_FALSE(White(*show, 500, 528));
-    EXPECT_GT(Inked(*vars, 120, 508, 240, 548), 40) << "the variable's name";
+    EXPECT_TRUE(White(*vars, 500, 598)) << "a choose button reaches past a number field";
+    EXPECT_FALSE(White(*show, 500, 598));
+    EXPECT_GT(Inked(*vars, 120, 578, 240, 618), 40) << "the variable's name";
     // Hiding needs only the number.
-    EXPECT_FALSE(White(*hide, 300, 528)) << "no position fields";
-    EXPECT_EQ(Inked(*hide, 24, 508, 100, 548), 0) << "no labels";
+    EXPECT_FALSE(White(*hide, 300, 598)) << "no position fields";
+    EXPECT_EQ(Inked(*hide, 24, 578, 100, 618), 0) << "no labels";
     EXPECT_TRUE(White(*hide, 420, 140)) << "the number stays";
-    EXPECT_FALSE(White(*hide, 420, 310)) << "no frames";
+    EXPECT_FALSE(White(*hide, 420, 222)) << "no frames";
 }
 
 TEST_F(CmdPicPreview, TheShopShowsItsModesAddButtonEmptyHintAndRowMenu) {
