@@ -109,10 +109,13 @@ void ImageUIController::WireControls() {
     for (EventEditor::UI_textBGLBtn* b : {v->m_rBtn, v->m_pxBtn, v->m_pyBtn, v->m_sxBtn, v->m_syBtn}) {
         if (!b) continue;
         ui::Handle<EventEditor::UI_textBGLBtn> h(b);
-        b->AddListener(ui::Ev::Click, [this, h](ui::EventContext&) { ChooseVariable(h.get()); });
+        eng::Handle<ImageUIController> self(this);
+        b->AddListener(ui::Ev::Click, [self, h](ui::EventContext&) {
+            if (ImageUIController* s = self.get()) s->ChooseVariable(h.get());
+        });
     }
     // Each "变量" switch turns its group between numbers and variables.
-    auto mode = [this](EventEditor::UI_TextCheckBtn* b, ui::Controller* c) {
+    auto mode = [](EventEditor::UI_TextCheckBtn* b, ui::Controller* c) {
         if (!b || !c) return;
         b->AddListener(ui::Ev::Click, [b, c](ui::EventContext&) { c->SetSelectedIndex(b->selected() ? 1 : 0); });
     };
