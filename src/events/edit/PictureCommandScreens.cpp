@@ -25,6 +25,9 @@ void Bind(ui::List* tabs, ui::Controller* pages) {
         if (!l) return;
         int i = l->RowIndexOf(e.initiator);
         if (i >= 0 && i < pages->pageCount()) pages->SetSelectedIndex(i);
+        // A tap on the chosen tab changes no page but may have flipped the
+        // tab's own look.
+        Sync(l, pages);
     });
     pages->AddListener(ui::Ev::Changed, [list, pages](ui::EventContext&) { Sync(list.get(), pages); });
     Sync(tabs, pages);

@@ -8,6 +8,7 @@
 #include "engine/files.h"
 #include "events/edit/PictureUIController.h"
 #include "picture_screens_fixture.h"
+#include "ui/button.h"
 #include "ui/controller.h"
 #include "ui/list.h"
 #include "ui/text.h"
@@ -111,6 +112,21 @@ TEST_F(PictureScreen, TintAndFlashShowLiveAndEveryOperationChangeClearsThem) {
 
     Choose(PictureUIController::kFollow);
     EXPECT_TRUE(Same(fx->flash, RenderScene::kNeutralFlash));
+}
+
+TEST_F(PictureScreen, TappingTheTabsChoosesTheOperationAndKeepsOneTabChosen) {
+    OpenPic(std::make_shared<PictureModel>());
+    auto tab = [&](int i) { return dynamic_cast<ui::Button*>(v()->m_n18->GetRowAt(i)); };
+    ASSERT_NE(tab(3), nullptr);
+    const eng::Vec2 at = tab(3)->LocalToGlobal({80, 36});
+    qtest::Tap(at);
+    Step(4);
+    EXPECT_EQ(v()->m_c1->selectedIndex(), PictureUIController::kTint);
+    EXPECT_EQ(Slider(1)->ValueChange.count(), 1u) << "the tint handlers came with the page";
+    qtest::Tap(at);  // the chosen tab again
+    Step(4);
+    EXPECT_EQ(v()->m_c1->selectedIndex(), PictureUIController::kTint);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(tab(i)->selected(), i == 3) << i;
 }
 
 TEST_F(PictureScreen, EachOperationSetsTheSlidersLimitsAndHandlers) {
