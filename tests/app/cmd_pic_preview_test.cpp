@@ -101,24 +101,33 @@ TEST_F(CmdPicPreview, ThePicturePanelShowsItsPreviewFrameNumbersAndModes) {
     EXPECT_GT(Inked(*show, 288, 138, 388, 178), 40) << "编号";
     EXPECT_GT(Inked(*show, 60, 378, 230, 418), 40) << "the file name under the picture";
     EXPECT_GT(Inked(*show, 288, 226, 388, 266), 40) << "帧数";
-    // The three operations as radios, the first chosen by nobody here.
-    for (int x : {84, 324, 564}) EXPECT_GT(Inked(*show, x, 478, x + 60, 518), 30) << x;
+    // The three operations as rows, none chosen by the package.
+    for (int y : {496, 584, 672}) EXPECT_GT(Inked(*show, 24, y - 20, 100, y + 20), 30) << y;
     // Numbers: six rows of labels and fields, three "变量" switches.
-    for (int y : {562, 646, 730, 814, 898, 982}) {
+    for (int y : {730, 814, 898, 982, 1066, 1150}) {
         SCOPED_TRACE(y);
         EXPECT_GT(Inked(*show, 24, y + 16, 108, y + 56), 30);
         EXPECT_TRUE(White(*show, 300, y + 10));
     }
-    for (int y : {562, 730, 898}) EXPECT_GT(Inked(*show, 580, y + 16, 660, y + 56), 30) << y;
+    for (int y : {730, 898, 1066}) EXPECT_GT(Inked(*show, 580, y + 16, 660, y + 56), 30) << y;
     // Variables: the wide choose buttons in place of the number fields.
-    EXPECT_TRUE(White(*vars, 500, 598)) << "a choose button reaches past a number field";
-    EXPECT_FALSE(White(*show, 500, 598));
-    EXPECT_GT(Inked(*vars, 120, 578, 240, 618), 40) << "the variable's name";
+    EXPECT_TRUE(White(*vars, 500, 766)) << "a choose button reaches past a number field";
+    EXPECT_FALSE(White(*show, 500, 766));
+    EXPECT_GT(Inked(*vars, 120, 746, 240, 786), 40) << "the variable's name";
     // Hiding needs only the number.
-    EXPECT_FALSE(White(*hide, 300, 598)) << "no position fields";
-    EXPECT_EQ(Inked(*hide, 24, 578, 100, 618), 0) << "no labels";
+    EXPECT_FALSE(White(*hide, 300, 766)) << "no position fields";
+    EXPECT_EQ(Inked(*hide, 24, 746, 100, 786), 0) << "no labels";
     EXPECT_TRUE(White(*hide, 420, 140)) << "the number stays";
     EXPECT_FALSE(White(*hide, 420, 222)) << "no frames";
+}
+
+TEST_F(CmdPicPreview, AChosenOperationRowIsMarked) {
+    auto plain = Render("ImageSwitchItem", "'text:title=显示'", "op.png");
+    auto chosen = Render("ImageSwitchItem", "button=1 'text:title=显示'", "op_chosen.png");
+    ASSERT_TRUE(plain && chosen);
+    EXPECT_TRUE(White(*plain, 600, 44));
+    EXPECT_TRUE(Near(chosen->GetPixel(600, 44), 0xFF, 0xE8, 0xD6, 4));
+    EXPECT_GT(Inked(*chosen, 24, 24, 100, 64), 30);
 }
 
 TEST_F(CmdPicPreview, TheShopShowsItsModesAddButtonEmptyHintAndRowMenu) {
