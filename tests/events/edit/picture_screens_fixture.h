@@ -3,7 +3,9 @@
 // project (events/screens/fixture.h) plus goods, weapons and armors with
 // prices, ten variables, a main camera and the map editor's map preview.
 // A screen is pushed with a record and its answers are kept by the home
-// screen under it.
+// screen under it. The screens are made by their class, never registered by
+// name here: the registry is the whole test program's, and the picker's tests
+// stand other screens in under those names.
 #include <gtest/gtest.h>
 
 #include <any>
@@ -15,7 +17,6 @@
 #include "engine/camera.h"
 #include "engine/node.h"
 #include "events/edit/EditRecord.h"
-#include "events/edit/PictureCommandScreens.h"
 #include "events/screens/fixture.h"
 #include "map_editor/tiles/TileMapPreview.h"
 #include "shell/ui/Cameras.h"
@@ -36,7 +37,6 @@ class CommandScreenTest : public evtest::EventScreenTest {
 public:
     void SetUp() override {
         EventScreenTest::SetUp();
-        RegisterPictureCommandScreens();
         *SingleData::items = {Item<GoodsModel>(1, "药水", 20), Item<GoodsModel>(2, "解毒草", 35)};
         *SingleData::weapons = {Item<WeaponModel>(1, "木剑", 100), Item<WeaponModel>(3, "铁剑", 300)};
         *SingleData::armors = {Item<ArmorModel>(2, "皮甲", 80)};
