@@ -1,6 +1,7 @@
 #include "first_screens.h"
 
 #include "database_editor/pickers/PickerScreens.h"
+#include "events/edit/LogicCommandScreens.h"
 #include "events/edit/PictureCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
@@ -20,6 +21,7 @@ void RegisterFirstScreens() {
     RegisterPickerScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
+    RegisterLogicCommandScreens();
     RegisterPictureCommandScreens();
 }
 }  // namespace app

@@ -11,6 +11,9 @@ struct Options {
     std::string script;
     bool log = true;
     bool help = false;
+    // Set from the package a game starts on.
+    std::string windowTitle = "Quillora";
+    std::string windowIcon;  // PNG bytes, "" none
 };
 
 inline constexpr const char* kUsage =

@@ -8,6 +8,7 @@
 #include "device/FPS.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/texture.h"
 #include "engine/log.h"
 #include "first_screens.h"
 #include "options.h"
@@ -133,13 +134,20 @@ int Run(const Options& opt, const Script* script) {
     auto backend = opt.headless
                        ? eng::Backend::CreateHeadless(Framework2017::UIRoot::width, Framework2017::UIRoot::height)
                        : eng::Backend::CreateWindowed(Framework2017::UIRoot::width, Framework2017::UIRoot::height,
-                                                      "Quillora");
+                                                      opt.windowTitle);
     if (!backend) {
         eng::Log::Error("cannot start the display");
         return 1;
     }
+    eng::Backend* shown = backend.get();
     engine.SetBackend(std::move(backend));
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    shown->SetTitle(opt.windowTitle);
+    if (!opt.windowIcon.empty()) {
+        std::shared_ptr<eng::Texture> icon = eng::Texture::Decode(opt.windowIcon, "app_icon");
+        if (icon && icon->valid()) shown->SetIcon(icon->image());
+    }
+    eng::Log::Info("window: " + opt.windowTitle + (opt.windowIcon.empty() ? "" : ", with the package's icon"));
     RegisterFirstScreens();
 
     // The start scene: the main camera, then the resolution adapter (so the

@@ -2,10 +2,12 @@
 // Measuring a frame of the software renderer beside its baseline B, the cost
 // of one full-target copy on the same backend, shared by the frame benchmarks.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -98,6 +100,19 @@ void MeasureFrames(benchmark::State& state, F beforeFrame) {
     state.counters["B_ms"] = B;
     state.counters["frame_ms"] = med;
     state.counters["xB"] = B > 0 ? med / B : 0;
+}
+
+// A benchmark program's main on the dummy video and audio drivers, with PNG
+// decoding ready.
+inline int HeadlessMain(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    IMG_Init(IMG_INIT_PNG);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace qbench

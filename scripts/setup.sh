@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-wqy-microhei fonts-noto-color-emoji python3-pil
   xvfb xauth openssl zip unzip
   zenity xdg-utils
+  openjdk-17-jdk-headless apksigner
   clang libclang-rt-14-dev
 )
 

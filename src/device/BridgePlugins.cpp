@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "device/FileCopy.h"
+#include "device/JarSign.h"
 #include "device/MessageChannel.h"
 #include "device/PackageTools.h"
 #include "device/ZipExtract.h"
@@ -276,11 +277,11 @@ void DesktopApkOperate::CompressApk(const std::string& folder, const std::string
     });
 }
 
-void DesktopApkOperate::SignApk(const std::string&, const std::string&, const std::string&, const std::string&) {
-    // Signing comes with publishing; until then the request fails honestly.
-    workers_.Start([this] {
-        eng::Log::Error("signing failed: package signing is not available in this build");
-        target_.Answer(false);
+void DesktopApkOperate::SignApk(const std::string& certPath, const std::string& keyPath, const std::string& inPath,
+                                const std::string& outPath) {
+    workers_.Start([=, this] {
+        bool ok = Guarded("signing", [&] { return Report("signing", package::SignJar(certPath, keyPath, inPath, outPath)); });
+        target_.Answer(ok);
     });
 }
 

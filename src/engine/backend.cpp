@@ -51,6 +51,7 @@ std::unique_ptr<Backend> Backend::CreateWindowed(int w, int h, const std::string
         winW = std::max(1, static_cast<int>(w * s));
         winH = std::max(1, static_cast<int>(h * s));
     }
+    b->title_ = title;
     b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->window_) {
@@ -264,7 +265,19 @@ int Backend::TakePauseChange() {
 }
 
 void Backend::SetTitle(const std::string& title) {
+    title_ = title;
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Backend::SetIcon(const Image& icon) {
+    if (icon.width <= 0 || icon.height <= 0) return;
+    iconW_ = icon.width;
+    if (!window_) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.PixelPtr(0, 0)), icon.width,
+                                                        icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
 }
 
 }  // namespace eng

@@ -69,12 +69,18 @@ public:
     // 1 paused, 0 resumed, -1 nothing.
     int TakePauseChange();
     void SetTitle(const std::string& title);
+    const std::string& title() const { return title_; }
+    // The window's icon (RGBA); kept headless too, so it can be checked.
+    void SetIcon(const Image& icon);
+    int iconWidth() const { return iconW_; }
 
 private:
     Backend() = default;
     bool MakeTarget();
     void WindowToStage(float wx, float wy, float& sx, float& sy) const;
 
+    std::string title_;
+    int iconW_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // headless only

@@ -102,3 +102,26 @@ TEST_F(ProjectScreensPreview, ThePlusButtonIsOrangeWithAWhitePlusAndDarkerWhenPr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjectScreensPreview, TheSettingsPanelAndItsRowInBothPages) {
+    auto panel = Render("SettingPanel", "'text:top.title=更多' 'text:name=Quillora' 'text:version=版本 1.0.0'", "set.png");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(Near(panel->GetPixel(200, 20), 0x2D, 0x31, 0x42));
+    EXPECT_GT(Inked(*panel, 24, 122, 300, 166), 60);   // the name
+    EXPECT_GT(Inked(*panel, 24, 166, 300, 202), 30);   // the version, in grey
+    EXPECT_TRUE(Near(panel->GetPixel(360, 700), 0xF4, 0xF5, 0xF7));
+
+    auto row = Render("LongButton", "'text:title=检查更新'", "row.png");
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(Near(row->GetPixel(400, 44), 0xFF, 0xFF, 0xFF));
+    EXPECT_GT(Inked(*row, 24, 20, 200, 68), 60);      // its text
+    EXPECT_GT(Inked(*row, 650, 20, 694, 68), 20);     // the arrow
+    EXPECT_TRUE(Near(row->GetPixel(360, 87), 0xE1, 0xE4, 0xE8, 10));  // the divider
+    auto sep = Render("LongButton", "c1=1", "sep.png");
+    ASSERT_TRUE(sep);
+    EXPECT_TRUE(Near(sep->GetPixel(400, 44), 0xF4, 0xF5, 0xF7));
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/commands/commands.h"
 
@@ -76,6 +77,15 @@ inline std::string Shape(const CommandVec& list) {
         s += letter + std::to_string(row->layer);
     }
     return s;
+}
+
+// A row of a class with a `parm` list, at a depth.
+template <class M>
+CommandPtr ParmRow(int depth, std::vector<int> parm) {
+    auto row = std::make_unique<M>();
+    row->layer = depth;
+    row->parm = std::move(parm);
+    return CommandPtr(std::move(row));
 }
 
 }  // namespace qtest

@@ -13,8 +13,6 @@
 
 namespace {
 
-int At(const std::vector<int>& parm, size_t i) { return i < parm.size() ? parm[i] : 0; }
-
 struct Motion {
     float x0, y0, sx0, sy0, r0;
     float x1, y1, sx1, sy1, r1;
@@ -24,28 +22,6 @@ struct Motion {
 float Lerp(float a, float b, float k) { return a + (b - a) * k; }
 
 }  // namespace
-
-eng::Vec2 PicturePivot(int index) {
-    if (index < 0 || index >= static_cast<int>(Config::pivot.size())) return Config::pivot[0];
-    return Config::pivot[static_cast<size_t>(index)];
-}
-
-PhotoArgs PhotoArgs::Read(const std::vector<int>& parm, const std::function<int(int)>& variable) {
-    auto var = [&](int id) { return variable ? variable(id) : 0; };
-    PhotoArgs a;
-    a.op = At(parm, 0);
-    a.id = At(parm, 1);
-    const bool posVar = At(parm, 9) == 1, scaleVar = At(parm, 10) == 1, rotVar = At(parm, 11) == 1;
-    a.x = static_cast<float>(posVar ? var(At(parm, 2)) : At(parm, 2));
-    a.y = static_cast<float>(posVar ? var(At(parm, 3)) : At(parm, 3));
-    a.sx = static_cast<float>(scaleVar ? var(At(parm, 4)) : At(parm, 4));
-    a.sy = static_cast<float>(scaleVar ? var(At(parm, 5)) : At(parm, 5));
-    a.pivotIndex = At(parm, 6);
-    a.pivot = PicturePivot(a.pivotIndex);
-    a.frames = At(parm, 7);
-    a.rotation = static_cast<float>(rotVar ? var(At(parm, 8)) : At(parm, 8));
-    return a;
-}
 
 PictureLayer::PictureLayer() = default;
 
@@ -157,20 +133,7 @@ std::shared_ptr<eng::Texture> PictureLayer::LoadPicture(const std::string& path)
     return tex;
 }
 
-void PictureLayer::Run(const std::vector<int>& parm, const std::string& path,
-                       const std::function<int(int)>& variable, float frameTime) {
-    const PhotoArgs a = PhotoArgs::Read(parm, variable);
-    switch (a.op) {
-        case 2:
-            HideImage(a.id);
-            break;
-        case 1:
-            AniImage(a.id, a.x, a.y, a.sx, a.sy, static_cast<float>(a.frames) * frameTime, a.pivot, a.rotation);
-            break;
-        case 0:
-            ShowImage(a.id, LoadPicture(path), a.x, a.y, a.sx, a.sy, a.pivot, a.rotation);
-            break;
-        default:
-            break;
-    }
+void PictureLayer::ShowImage(int id, const std::string& path, float x, float y, float sx, float sy, eng::Vec2 pivot,
+                             float rotation) {
+    ShowImage(id, LoadPicture(path), x, y, sx, sy, pivot, rotation);
 }

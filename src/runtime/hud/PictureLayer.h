@@ -23,27 +23,6 @@ class Component;
 class Loader;
 }  // namespace ui
 
-// One picture command's values, read from its twelve numbers.
-struct PhotoArgs {
-    int op = 0;  // 0 show, 1 animate, 2 hide, other: nothing
-    int id = 0;
-    float x = 0, y = 0;
-    float sx = 100, sy = 100;  // percent
-    int pivotIndex = 0;
-    eng::Vec2 pivot{0, 0};
-    int frames = 0;
-    float rotation = 0;  // degrees
-
-    // Variables stand in for the position, the scales and the rotation where
-    // the command's flags say so; `variable` reads one by id (an unknown id
-    // reads 0). Missing numbers read 0.
-    static PhotoArgs Read(const std::vector<int>& parm, const std::function<int(int)>& variable);
-};
-
-// Anchor index 0..8 (0 top left, 4 centre, 8 bottom right); others are the
-// top left.
-eng::Vec2 PicturePivot(int index);
-
 class PictureLayer {
 public:
     PictureLayer();
@@ -64,10 +43,10 @@ public:
     // Removes every picture (a new play).
     void Clear();
 
-    // Runs a picture command: texture names are resolved in the project's
-    // picture folder (never outside it); `frameTime` converts its frames.
-    void Run(const std::vector<int>& parm, const std::string& path, const std::function<int(int)>& variable,
-             float frameTime);
+    // The same with an image of the project's picture folder (never outside
+    // it); a missing image shows an empty picture of that number.
+    void ShowImage(int id, const std::string& path, float x, float y, float sx, float sy, eng::Vec2 pivot,
+                   float rotation);
     // The picture folder's texture of a name; none for a bad or missing name.
     static std::shared_ptr<eng::Texture> LoadPicture(const std::string& path);
 

@@ -255,52 +255,61 @@ void EventManager::CheckComEvent() {
     if (!comevdata) return;
     for (const CommonEvModel& ce : *comevdata) {
         if (ce.triggerSwitch < 0 || GetSwitch(ce.triggerSwitch) != 1) continue;
+        std::shared_ptr<const CommandVec> list(comevdata, &ce.commandList);
         if (ce.execute == 1 && RemoveMainList(ce.id, 0))
-            AddThread(ThreadList::Main, &ce.commandList, true, ce.id, 0, ce.triggerSwitch, -1, 0, -1);
+            AddThread(ThreadList::Main, list, true, ce.id, 0, ce.triggerSwitch, -1, 0, -1);
         else if (ce.execute == 2 && RemoveComList(ce.id, 0))
-            AddThread(ThreadList::Com, &ce.commandList, true, ce.id, 0, ce.triggerSwitch, -1, 0, -1);
+            AddThread(ThreadList::Com, list, true, ce.id, 0, ce.triggerSwitch, -1, 0, -1);
     }
 }
 
+const CommonEvModel* EventManager::FindCommonEvent(int id) const {
+    if (!comevdata) return nullptr;
+    for (const auto& ce : *comevdata)
+        if (ce.id == id) return &ce;
+    return nullptr;
+}
+
 bool EventManager::AddCommomEvent(int id) {
-    const CommonEvModel* found = nullptr;
-    if (comevdata)
-        for (const auto& ce : *comevdata)
-            if (ce.id == id) {
-                found = &ce;
-                break;
-            }
+    const CommonEvModel* found = FindCommonEvent(id);
     if (!RemoveMainList(id, 0)) return false;
-    if (found) AddThread(ThreadList::Main, &found->commandList, false, id, 0, -1, -1, 0, -1);
+    if (found)
+        AddThread(ThreadList::Main, std::shared_ptr<const CommandVec>(comevdata, &found->commandList), false, id, 0,
+                  -1, -1, 0, -1);
     return true;
 }
 
 // ---- threads
 
-void EventManager::AddThread(ThreadList list, const CommandVec* cmds, bool loop, int id, int page, int sw, int var,
-                             int value, int inward) {
+EventManager::Thread EventManager::AddThread(ThreadList list, std::shared_ptr<const CommandVec> cmds, bool loop, int id,
+                                             int page, int sw, int var, int value, int inward) {
     auto t = std::make_shared<EventExecuteUpdate>();
+    t->evmanager = this;
     t->eventid = t->oldid = id;
     t->eventpage = page;
     t->isloop = loop;
-    t->commandlist = cmds;
-    t->TriggerSwitch = sw;
-    t->TriggerVarate = var;
-    t->Value = value;
-    t->TriggerInward = inward;
+    auto f = std::make_shared<ExecuteFragment>();
+    f->end = cmds ? static_cast<int>(cmds->size()) : 0;
+    f->commandlist = std::move(cmds);
+    f->TriggerSwitch = sw;
+    f->TriggerVarate = var;
+    f->Value = value;
+    f->TriggerInward = inward;
+    t->executequeue.push_back(std::move(f));
     switch (list) {
     case ThreadList::Main: MainThreadList.push_back(t); break;
     case ThreadList::Multi: MultiThreadList.push_back(t); break;
     case ThreadList::Com: ComThreadList.push_back(t); break;
     }
     if (onThreadAdded) onThreadAdded(*t, list);
+    return t;
 }
 
 bool EventManager::StartPage(int index, int page, ThreadList list, bool loop) {
     const MapElementModel& ev = mapdata->MapEventList[static_cast<size_t>(index)];
     const EventPageModel& pg = ev.PageList[static_cast<size_t>(page)];
-    AddThread(list, &pg.CommandList, loop, ev.Id, page, pg.TriggerSwitch, pg.TriggerVarate, pg.Value,
-              pg.TriggerInward);
+    AddThread(list, std::shared_ptr<const CommandVec>(mapdata, &pg.CommandList), loop, ev.Id, page, pg.TriggerSwitch,
+              pg.TriggerVarate, pg.Value, pg.TriggerInward);
     return true;
 }
 
@@ -396,16 +405,43 @@ void EventManager::Dispose() {
 void EventManager::Update() {
     TimeChange();
     RefreshEventPos();
+    if (!MainThreadList.empty()) {
+        // Held across the row: a transfer empties the list that owns it.
+        Thread t = MainThreadList.front();
+        if (!t->DoEvent()) {
+            if (EventBaseController* a = GetActor(t->eventid)) a->RecoveryFace();
+            auto it = std::find(MainThreadList.begin(), MainThreadList.end(), t);
+            if (it != MainThreadList.end()) MainThreadList.erase(it);
+        }
+    }
+    StepList(MultiThreadList, MultiRemoveList);
+    StepList(ComThreadList, ComRemoveList);
+}
+
+void EventManager::StepList(std::vector<Thread>& list, std::vector<Thread>& removed) {
+    // The size is read afresh: a thread added during the walk runs this step
+    // when its position has not been passed.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Thread t = list[i];
+        if (!t->DoEvent()) removed.push_back(std::move(t));
+    }
+    for (const Thread& t : removed) {
+        auto it = std::find(list.begin(), list.end(), t);
+        if (it != list.end()) list.erase(it);
+    }
+    removed.clear();
 }
 
 void EventManager::StartTimer(int seconds) {
     timer = lastt = static_cast<float>(seconds);
+    if (uictrl) uictrl->ShowTimer(std::to_string(seconds) + " 秒");
 }
 
 void EventManager::StopTimer() {
     timer = 0;
     lastt = -1;
     if (savedata) savedata->timer = 0;
+    if (uictrl) uictrl->HideTimer();
 }
 
 void EventManager::TimeChange() {
@@ -413,10 +449,13 @@ void EventManager::TimeChange() {
     timer -= eng::Engine::Get().deltaTime();
     if (timer < lastt) {
         lastt = timer - 1;
-        if (timer <= 0)
+        if (timer <= 0) {
             StopTimer();
-        else if (savedata)
-            savedata->timer = static_cast<int>(timer);
+        } else {
+            const int whole = static_cast<int>(timer);
+            if (savedata) savedata->timer = whole;
+            if (uictrl) uictrl->ShowTimer(std::to_string(whole) + " 秒");
+        }
     }
 }
 
@@ -626,17 +665,34 @@ void EventManager::SetVariable(int i, int v) {
     savedata->variables[static_cast<size_t>(i)] = v;
 }
 
-bool EventManager::GetSelfSwitch(int eventId, int bit) const {
+ArchiveModel::EventModel* EventManager::SelfRecord(int eventId) const {
     // A common event's id would land on another map's key.
-    if (!savedata || !mapdata || eventId < 0 || eventId >= ArchiveModel::kEventKeyStride) return false;
-    return (savedata->GetEvent(mapdata->MapID, eventId).indepenes >> (bit & 31)) & 1;
+    if (!savedata || !mapdata || eventId < 0 || eventId >= ArchiveModel::kEventKeyStride) return nullptr;
+    const int key = ArchiveModel::EventKey(mapdata->MapID, eventId);
+    auto& list = savedata->eventlist;
+    if (indexedSave_ != savedata.get()) {
+        recordIndex_.clear();
+        indexedSave_ = savedata.get();
+    }
+    if (auto it = recordIndex_.find(key); it != recordIndex_.end() && it->second < list.size() &&
+                                          list[it->second].id == key)
+        return &list[it->second];
+    ArchiveModel::EventModel& r = savedata->GetEvent(mapdata->MapID, eventId);
+    recordIndex_[key] = static_cast<size_t>(&r - list.data());
+    return &r;
+}
+
+bool EventManager::GetSelfSwitch(int eventId, int bit) const {
+    const ArchiveModel::EventModel* r = SelfRecord(eventId);
+    return r && ((r->indepenes >> (bit & 31)) & 1);
 }
 
 void EventManager::OperateIndepenes(int eventId, int bit, int value) {
-    if (!savedata || !mapdata || eventId < 0 || eventId >= ArchiveModel::kEventKeyStride) return;
-    int& bits = savedata->GetEvent(mapdata->MapID, eventId).indepenes;
+    ArchiveModel::EventModel* r = SelfRecord(eventId);
+    if (!r) return;
     const unsigned m = 1u << (bit & 31);
-    bits = static_cast<int>(value ? (static_cast<unsigned>(bits) | m) : (static_cast<unsigned>(bits) & ~m));
+    r->indepenes = static_cast<int>(value ? (static_cast<unsigned>(r->indepenes) | m)
+                                          : (static_cast<unsigned>(r->indepenes) & ~m));
 }
 
 EventBaseController* EventManager::GetActor(int id) const {

@@ -5,14 +5,15 @@
 // touch, arrival), the action key, transfers and per-event saved state; and
 // the game state the screens and handlers read (switches, variables, self
 // switches, gold, the party). The thread lists are kept here so command
-// execution can be added to Update without changing who owns what; for now
-// threads are created by the triggers and queued, and nothing steps them.
+// Update steps them: one row per thread per call, main first, then the
+// parallel map threads, then the parallel common-event threads.
 //
 // Plain object, one per map screen; main thread only.
 #include <functional>
 #include <span>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/commands/commands.h"
@@ -25,19 +26,59 @@
 #include "runtime/actors/EventController.h"
 #include "runtime/actors/EventBaseController.h"
 #include "runtime/actors/PlayerController.h"
+#include "runtime/interpreter/GameHud.h"
 #include "runtime/view/SceneMapDraw.h"
 
 class EventManager {
 public:
-    // One running command list (page or common event).
-    struct EventExecuteUpdate {
+    // One range [start, end) of a command list being executed.
+    struct ExecuteFragment {
+        int index = 0;  // next row
+        int start = 0;
+        int end = 0;  // exclusive
+        bool doevent = true;  // false while the thread waits
+        // Shares ownership of the map or common-event list the rows live in,
+        // so a transfer that replaces the map mid-step frees nothing in use.
+        std::shared_ptr<const CommandVec> commandlist;
+        // The page condition; read only on the bottom fragment of a loop.
+        int TriggerSwitch = -1, TriggerVarate = -1, Value = 0, TriggerInward = -1;
+    };
+    using Fragment = std::shared_ptr<ExecuteFragment>;
+
+    // One running command list (page or common event): a stack of ranges,
+    // the innermost on top, stepped one row per call of DoEvent.
+    struct EventExecuteUpdate : std::enable_shared_from_this<EventExecuteUpdate> {
+        EventManager* evmanager = nullptr;
         int eventid = 0;  // subject: map event Id (0 the hero) or common event id
         int oldid = 0;
         int eventpage = 0;
         bool isloop = false;
-        const CommandVec* commandlist = nullptr;
-        // The condition a looping thread tests before it starts again.
-        int TriggerSwitch = -1, TriggerVarate = -1, Value = 0, TriggerInward = -1;
+        // Polled once a step while the top range waits; true ends the wait.
+        std::function<bool()> WaitAction;
+        std::vector<Fragment> executequeue;
+        std::shared_ptr<const CommandVec> curCommandList;
+
+        // One row (or the end of a range, or a loop restart); false once the
+        // thread has finished.
+        bool DoEvent();
+        bool iswait() const { return !executequeue.empty() && !executequeue.back()->doevent; }
+        // Makes the top range wait until `poll` answers true.
+        void StartWait(std::function<bool()> poll);
+        // The bottom range's stored condition (what a loop tests).
+        const ExecuteFragment* bottom() const { return executequeue.empty() ? nullptr : executequeue.front().get(); }
+
+        // Block searches over rows [start, end) of curCommandList; end when
+        // nothing matches.
+        int FindEnd(int start, int end, int layer) const;
+        int FindElse(int start, int end, int layer) const;
+        int FindElse(int start, int end, int layer, int n) const;
+        int FindElseOrEnd(int start, int end, int layer) const;
+        void Push(int start, int end, std::shared_ptr<const CommandVec> list);
+        // Drops the top range (kept for reuse when nothing else holds it).
+        void Pop();
+
+    private:
+        std::vector<Fragment> spare_;
     };
     using Thread = std::shared_ptr<EventExecuteUpdate>;
     enum class ThreadList { Main, Multi, Com };
@@ -71,6 +112,10 @@ public:
     std::function<void(int level, const std::string& name, float hpPercent)> onHeroInfo;
     // Every thread a trigger adds (for the logs of the next steps and tests).
     std::function<void(const EventExecuteUpdate&, ThreadList)> onThreadAdded;
+    // Every row a thread executes, skipped rows included (traces in tests).
+    std::function<void(const EventExecuteUpdate&, int row)> onRow;
+    // The screen that shows panes and opens other screens; may be null.
+    IGameHud* uictrl = nullptr;
 
     EventManager() = default;
     ~EventManager();
@@ -87,7 +132,6 @@ public:
     // The listed map of that id (SceneMapDraw::GetMapInfoByID) with the
     // store's saved game and common events; false for an unlisted id.
     bool LoadScene(int mapId);
-    void StartTimer(int seconds);
     // A transfer: nothing for the current or an unlisted map; else the
     // per-event state is saved and the map loaded. True when a map was loaded.
     bool LoadSceneByID(int mapId);
@@ -106,6 +150,55 @@ public:
 
     // ---- the step (once a frame from the map screen while no pane is open)
     void Update();
+    // The main list's first thread waits: hero, action key and menu are locked.
+    bool isAnimation() const { return !MainThreadList.empty() && MainThreadList.front()->iswait(); }
+    void StartTimer(int seconds);
+    void StopTimer();
+    // The thread that runs a page of the event at that map position, or a
+    // common event (tests and the item bag start threads this way too).
+    Thread AddThread(ThreadList list, std::shared_ptr<const CommandVec> cmds, bool loop, int id, int page, int sw,
+                     int var, int value, int inward);
+    // The common event of that id; nullptr when none.
+    const CommonEvModel* FindCommonEvent(int id) const;
+
+    // ---- command handlers (one row of thread t, in range F)
+    void Dispatch(EventExecuteUpdate& t, ExecuteFragment& F, const CommandItemModel& row);
+    void Dialog(EventExecuteUpdate& t, const DialogModel& m);
+    void Option(EventExecuteUpdate& t, ExecuteFragment& F, const OptionModel& m);
+    void More(EventExecuteUpdate& t, ExecuteFragment& F, const MoreModel& m);
+    void Jump(EventExecuteUpdate& t, const JumpModel& m);
+    void Audio(const AudioModel& m);
+    void MoveList(EventExecuteUpdate& t, const MoveModel& m);
+    void System(const SysEveModel& m);
+    void Shop(const ShopModel& m);
+    void Photo(EventExecuteUpdate& t, const PhotoModel& m);
+    void Picture(EventExecuteUpdate& t, const PictureModel& m);
+    // An effect animation at an actor (skipped, logged, when it is not here).
+    void PlayAnimation(EventExecuteUpdate& t, int actorId, int animationId);
+    bool Judge(const EventExecuteUpdate& t, const DecideModel& m) const;
+    void Variable(EventExecuteUpdate& t, const VariableModel& m);
+    void Attr(const AttrModel& m);
+    // The operand of a variable command.
+    int GetVariableValue(const EventExecuteUpdate& t, const VariableModel& m) const;
+    // A hero attribute (0 level .. 7 luck) of a role; -1 the current hero.
+    int GetRoleAttr(int role, int attr) const;
+
+    // ---- party services
+    void AddSubHp(int value);
+    void AddSubExp(int value);
+    void AddSubLv(int value);
+    void AddSubPow(int index, int value);
+    void FullHp();
+    bool WearEqui(int role, int slot, int id);
+    // Bag entries (type 0 goods, 1 weapons, 2 armors) keep at most 999.
+    void AddItem(int type, int id, int n);
+    void RemoveItem(int type, int id, int n);
+    int HeldCount(int type, int id) const;
+    // Using goods from the bag or a shortcut; false when a consumable is not held.
+    bool UseGood(const GoodsModel& goods);
+    // A defeated enemy's gold, experience and drops.
+    void PlayerGetStuff(const EnemyModel& enemy);
+    static constexpr int kMaxHeld = 999;
 
     // ---- placement
     static eng::Vec3 GetEventPos(float x, float y);
@@ -153,15 +246,16 @@ public:
 
 private:
     bool StartPage(int index, int page, ThreadList list, bool loop);
-    void AddThread(ThreadList list, const CommandVec* cmds, bool loop, int id, int page, int sw, int var, int value,
-                   int inward);
+    void StepList(std::vector<Thread>& list, std::vector<Thread>& removed);
+    float HpPercent() const;
+    eng::Vec3 HeroPos() const;
+    ArchiveModel::EventModel* SelfRecord(int eventId) const;
     void CheckEventPage(int index);
     void ApplyGraphic(EventBaseController& actor, const EventPageModel& page);
     bool RemoveFrom(std::vector<Thread>& list, int id, int page);
     bool OnMap(int cx, int cy) const;
     void BindHooks(EventBaseController& actor);
     void TimeChange();
-    void StopTimer();
 
     // The occupancy, rebuilt by counting: the entries of cell c are
     // cellEntries_[cellStart_[c] .. cellStart_[c + 1]). Sizes are kept
@@ -169,4 +263,8 @@ private:
     std::vector<int> cellStart_;
     std::vector<int> cellEntries_;
     std::vector<int> actorCell_;  // scratch: cell of the hero (0) and each event (1 + i)
+    // Saved per-event records by key, so page conditions do not search the
+    // whole list; checked against the list on every use.
+    mutable std::unordered_map<int, size_t> recordIndex_;
+    mutable const ArchiveModel* indexedSave_ = nullptr;
 };

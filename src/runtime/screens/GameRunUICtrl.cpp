@@ -10,6 +10,8 @@
 #include "data/store/single_data.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/texture.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "runtime/actors/CameraBehaviour.h"
@@ -19,6 +21,7 @@
 #include "runtime/screens/GameInputUICtrl.h"
 #include "runtime/screens/GameTittleUICtrl.h"
 #include "shell/media/MusicManager.h"
+#include "shell/media/PoolHandler.h"
 #include "shell/ui/BaseController.h"
 #include "shell/ui/Cameras.h"
 #include "shell/ui/PopupManager.h"
@@ -85,11 +88,7 @@ CameraBehaviour* GameRunUICtrl::camera() const {
     return cam ? cam->node()->GetComponent<CameraBehaviour>() : nullptr;
 }
 
-bool GameRunUICtrl::isAnimation() const {
-    // Threads cannot wait before commands run; the main list then never
-    // holds a waiting thread.
-    return false;
-}
+bool GameRunUICtrl::isAnimation() const { return manager_ && manager_->isAnimation(); }
 
 // ---------------------------------------------------------------- life cycle
 
@@ -102,7 +101,7 @@ void GameRunUICtrl::OnInit() {
     mview = v;
     uiType = UIType::Normal;
     panes_.Clear();
-    loderlist.clear();
+    effects_.Attach(v, Cameras::main());
 
     if (v->m_option && v->m_option->m_n3) {
         ui::List* list = v->m_option->m_n3;
@@ -151,6 +150,7 @@ void GameRunUICtrl::OnInit() {
         if (GameRunUICtrl* s = self.get()) s->SetInfo(level, name, hp);
     };
     manager_->Init(player.get());
+    manager_->uictrl = this;
     eventmanager = manager_.get();
     hppanel = v->m_hppanel;
 
@@ -201,6 +201,7 @@ void GameRunUICtrl::OnDispose() {
     AudioExtend::StopAllEx(MusicManager::Inst());
     if (manager_) manager_->Dispose();
     if (CameraBehaviour* cb = camera()) eng::Node::DestroyComponent(cb);
+    effects_.Detach();
     if (PlayerController* p = player.get()) p->node()->Destroy();
     player.reset();
     if (eventmanager == manager_.get()) eventmanager = nullptr;
@@ -216,9 +217,7 @@ void GameRunUICtrl::StartPlay(const Info& info) {
         manager_->ComThreadList.clear();
         manager_->ComRemoveList.clear();
     }
-    for (auto& [id, loader] : loderlist)
-        if (ui::Loader* l = loader.get()) l->RemoveFromParent();
-    loderlist.clear();
+    effects_.Reset();
     if (RunUI::UI_RunPanel* v = view(); v && v->m_c1) v->m_c1->SetSelectedIndex(0);
 
     bool ok = false;
@@ -253,15 +252,35 @@ void GameRunUICtrl::StartPlay(const Info& info) {
         p->idleani = false;
         p->runani = true;
     }
-    if (save) {
-        if (save->hphide == 1)
-            SetHideInfo();
+    LoadSystemSaveData();
+}
+
+void GameRunUICtrl::LoadSystemSaveData() {
+    ArchiveModel* save = SingleData::archve.get();
+    if (!save) return;
+    const auto c = [save](size_t i) { return i < save->color.size() ? save->color[i] * 0.01f : 0.f; };
+    SetColor(c(0), c(1), c(2), c(3), 0);
+    if (save->Bgm.empty())
+        StopBgm();
+    else
+        PlayBgm(save->Bgm);
+    if (save->Evn.empty())
+        StopEnv();
+    else
+        PlayEnv(save->Evn);
+    if (save->hphide == 1)
+        SetHideInfo();
+    else
+        SetShowInfo();
+    if (save->inputhide == 1)
+        HideInput();
+    else
+        ShowInput();
+    if (manager_) {
+        if (save->timer > 0)
+            manager_->StartTimer(save->timer);
         else
-            SetShowInfo();
-        if (save->inputhide == 1)
-            HideInput();
-        else
-            ShowInput();
+            manager_->StopTimer();
     }
 }
 
@@ -550,59 +569,61 @@ void GameRunUICtrl::HideInput() {
     GameInputUICtrl::Inst()->SetVisible(false);
 }
 
-// ---------------------------------------------------------------- pictures
+// ---------------------------------------------------------------- pictures and effects
 
 void GameRunUICtrl::ShowImage(int id, const std::shared_ptr<eng::Texture>& texture, float x, float y, float sx,
                               float sy, eng::Vec2 pivot, float rotation) {
-    RunUI::UI_RunPanel* v = view();
-    if (!v) return;
-    ui::Loader* l = nullptr;
-    if (auto it = loderlist.find(id); it != loderlist.end()) l = it->second.get();
-    if (!l) {
-        l = ui::New<ui::Loader>();
-        l->SetAutoSize(true);
-        loderlist[id] = l;
-    }
-    l->SetTexture(texture);
-    l->SetPivot(pivot.x, pivot.y, true);
-    l->SetScale(sx * 0.01f, sy * 0.01f);
-    l->SetXY(x, y);
-    l->SetRotation(rotation);
-    // The topmost child, also over the panes (a re-show brings it to the front).
-    v->AddChild(l);
+    effects_.pictures().ShowImage(id, texture, x, y, sx, sy, pivot, rotation);
 }
 
 void GameRunUICtrl::AniImage(int id, float x, float y, float sx, float sy, float seconds, eng::Vec2 pivot,
                              float rotation) {
-    auto it = loderlist.find(id);
-    ui::Loader* l = it == loderlist.end() ? nullptr : it->second.get();
-    if (!l) return;
-    l->SetPivot(pivot.x, pivot.y, true);
-    auto& tm = ui::TweenManager::Get();
-    tm.Kill(l);
-    tm.ToScale(l, sx * 0.01f, sy * 0.01f, seconds)->SetEase(ui::Ease::Linear);
-    float r0 = l->rotation();
-    ui::Handle<ui::Loader> h(l);
-    auto move = tm.ToXY(l, {x, y}, seconds);
-    move->SetEase(ui::Ease::Linear);
-    // The rotation rides on the move's progress: the raw angle, no wrap.
-    float x0 = l->x(), y0 = l->y();
-    move->OnUpdate(ui::Owner(l), [h, r0, rotation, x0, y0, x, y] {
-        ui::Loader* t = h.get();
-        if (!t) return;
-        float span = std::fabs(x - x0) > std::fabs(y - y0) ? x - x0 : y - y0;
-        float k = span != 0 ? (std::fabs(x - x0) > std::fabs(y - y0) ? t->x() - x0 : t->y() - y0) / span : 1.f;
-        t->SetRotation(r0 + (rotation - r0) * k);
-    });
-    move->OnComplete(ui::Owner(l), [h, rotation] {
-        if (ui::Loader* t = h.get()) t->SetRotation(rotation);
-    });
+    effects_.pictures().AniImage(id, x, y, sx, sy, seconds, pivot, rotation);
 }
 
-void GameRunUICtrl::HideImage(int id) {
-    auto it = loderlist.find(id);
-    if (it == loderlist.end()) return;
-    if (ui::Loader* l = it->second.get()) l->RemoveFromParent();
+void GameRunUICtrl::HideImage(int id) { effects_.pictures().HideImage(id); }
+
+void GameRunUICtrl::ShowImage(int id, const std::string& path, float x, float y, float sx, float sy, eng::Vec2 pivot,
+                              float rotation) {
+    effects_.pictures().ShowImage(id, path, x, y, sx, sy, pivot, rotation);
+}
+
+void GameRunUICtrl::SetColor(float r, float g, float b, float gray, int frames) {
+    effects_.SetColor(r, g, b, gray, frames);
+}
+
+void GameRunUICtrl::SetFlash(float r, float g, float b, float power, int frames) {
+    effects_.SetFlash(r, g, b, power, frames);
+}
+
+void GameRunUICtrl::PlayAnimation(int animationId, eng::Vec3 worldPos, int dir) {
+    effects_.PlayAnimation(animationId, worldPos, dir);
+}
+
+// ---------------------------------------------------------------- messages and audio
+
+// Stacked, not replacing each other: one reward can show several.
+void GameRunUICtrl::Toast(const std::string& text) { PopupManager::ShowMessage(text, false); }
+
+void GameRunUICtrl::FloatText(eng::Vec3 worldPos, const std::string& text, bool loss) {
+    eng::Camera* cam = Cameras::main();
+    UIRoot* root = UIRoot::Instance();
+    if (!cam || !root || !root->PopupRoot()) return;
+    const eng::Vec3 s = cam->WorldToScreenPoint({worldPos.x, worldPos.y, 0});
+    const eng::Vec2 p = root->PopupRoot()->GlobalToLocal({s.x, cam->TargetSize().y - s.y});
+    PopupManager::BouMessage(text, {p.x, p.y, 0}, loss);
+}
+
+void GameRunUICtrl::PlayBgm(const std::string& path) {
+    if (!path.empty()) AudioExtend::PlayBGEx(MusicManager::Inst(), path);
+}
+void GameRunUICtrl::StopBgm() { AudioExtend::StopBgmEx(MusicManager::Inst()); }
+void GameRunUICtrl::PlayEnv(const std::string& path) {
+    if (!path.empty()) AudioExtend::PlayEnvEx(MusicManager::Inst(), path);
+}
+void GameRunUICtrl::StopEnv() { AudioExtend::StopEvnEx(MusicManager::Inst()); }
+void GameRunUICtrl::PlayEffect(const std::string& path) {
+    if (!path.empty()) AudioExtend::PlayEffEx(MusicManager::Inst(), path);
 }
 
 // ---------------------------------------------------------------- other screens

@@ -17,6 +17,8 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "runtime/hud/PaneQueue.h"
+#include "runtime/hud/PictureEffects.h"
+#include "runtime/interpreter/GameHud.h"
 #include "runtime/screens/GameBaseUICtrl.h"
 #include "runtime/screens/GameRunInfo.h"
 #include "runtime/screens/IDeviceInput.h"
@@ -38,7 +40,7 @@ class Component;
 class Loader;
 }  // namespace ui
 
-class GameRunUICtrl : public GameBaseUICtrl {
+class GameRunUICtrl : public GameBaseUICtrl, public IGameHud {
 public:
     // The screen's argument: the saved game to load, "" for a new game.
     using Info = GameRunInfo;
@@ -64,49 +66,65 @@ public:
 
     // ---- pane requests (the command handlers call these)
     // Window text at position 0 top, 1 middle, 2 bottom.
-    void ShowDialog(int pos, bool showBg, const std::string& text, std::function<void(int)> callback = {});
+    void ShowDialog(int pos, bool showBg, const std::string& text, std::function<void(int)> callback = {}) override;
     // A bubble pointing at a world point.
-    void ShowMini(eng::Vec3 worldPos, const std::string& text, std::function<void(int)> callback = {});
+    void ShowMini(eng::Vec3 worldPos, const std::string& text, std::function<void(int)> callback = {}) override;
     // Choices; the callback gets the picked index.
-    void ShowOption(const std::vector<std::string>& options, std::function<void(int)> callback = {});
+    void ShowOption(const std::vector<std::string>& options, std::function<void(int)> callback = {}) override;
     // Number input; the callback gets the number.
-    void ShowInputText(std::function<void(int)> callback = {});
+    void ShowInputText(std::function<void(int)> callback = {}) override;
     // Answers the front pane (tap on a choice, the action button).
     void ClickDialog();
     const PaneQueue& panes() const { return panes_; }
     // The first main thread waits: the hero, the action key and the menu are locked.
     bool isAnimation() const;
     // The game camera on the main camera (added by the first map screen).
-    CameraBehaviour* camera() const;
+    CameraBehaviour* camera() const override;
 
     // ---- hero info, timer, touch controls
     void SetInfo(int level, const std::string& name, float hp);
-    void SetHp(float hp);
-    void SetLevel(int level);
+    void SetHp(float hp) override;
+    void SetLevel(int level) override;
     void SetName(const std::string& name);
-    void SetHideInfo();
-    void SetShowInfo();
-    void ShowTimer(const std::string& text);
-    void HideTimer();
-    void ShowInput();
-    void HideInput();
+    void SetHideInfo() override;
+    void SetShowInfo() override;
+    void ShowTimer(const std::string& text) override;
+    void HideTimer() override;
+    void ShowInput() override;
+    void HideInput() override;
     bool showinput = true;
 
     // ---- pictures by number
     void ShowImage(int id, const std::shared_ptr<eng::Texture>& texture, float x, float y, float sx, float sy,
                    eng::Vec2 pivot, float rotation);
-    void AniImage(int id, float x, float y, float sx, float sy, float seconds, eng::Vec2 pivot, float rotation);
-    void HideImage(int id);
+    // A picture of the project's picture folder (a missing file shows nothing).
+    void ShowImage(int id, const std::string& path, float x, float y, float sx, float sy, eng::Vec2 pivot,
+                   float rotation) override;
+    void AniImage(int id, float x, float y, float sx, float sy, float seconds, eng::Vec2 pivot,
+                  float rotation) override;
+    void HideImage(int id) override;
+    void SetColor(float r, float g, float b, float gray, int frames) override;
+    void SetFlash(float r, float g, float b, float power, int frames) override;
+    void PlayAnimation(int animationId, eng::Vec3 worldPos, int dir) override;
+
+    // ---- messages and audio
+    void Toast(const std::string& text) override;
+    void FloatText(eng::Vec3 worldPos, const std::string& text, bool loss) override;
+    void PlayBgm(const std::string& path) override;
+    void StopBgm() override;
+    void PlayEnv(const std::string& path) override;
+    void StopEnv() override;
+    void PlayEffect(const std::string& path) override;
 
     // ---- other game screens
-    void OpenMenu();
-    void OpenSeve();
-    void OpenShop(const ShopModel& shop);
-    void OpenTitle();
-    void OpenFinsh();
+    void OpenMenu() override;
+    void OpenSeve() override;
+    void OpenShop(const ShopModel& shop) override;
+    void OpenTitle() override;
+    void OpenFinsh() override;
 
     // The point of the view under a world point.
-    eng::Vec2 GetScreenPos(float x, float y) const;
+    eng::Vec2 GetScreenPos(float x, float y) const override;
 
     // ---- touch controls (through the game screen base)
     void MenuClick() override;
@@ -128,10 +146,12 @@ private:
     void SwitchDialog();
     void ShortcutClick(int index);
     void StartPlay(const Info& info);
+    // The saved tone, audio, display flags and countdown of a started play.
+    void LoadSystemSaveData();
 
     PaneQueue panes_;
     std::unique_ptr<EventManager> manager_;
-    std::map<int, ui::Handle<ui::Loader>> loderlist;
+    PictureEffects effects_;  // pictures, screen tone and flash, effect animations
     double timer = 0;  // toolkit time before which the next choice move is ignored
     bool finishing_ = false;
     bool leaving_ = false;  // nothing to play: the screen goes next frame

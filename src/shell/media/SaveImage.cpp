@@ -148,26 +148,14 @@ std::shared_ptr<eng::Texture> SaveImage::verticalFlipPic(const eng::Texture& tex
     return out;
 }
 
-std::shared_ptr<eng::Texture> SaveImage::ScaleTexture(const eng::Texture& src, float scalex, float scaley) {
-    if (!(scalex > 0) || !std::isfinite(scalex)) {
-        eng::Log::Error("ScaleTexture: the scale must be a positive number");
-        return nullptr;
-    }
-    if (!(scaley > 0) || !std::isfinite(scaley)) scaley = scalex;
+namespace {
+
+// Bilinear samples of src on a W x H grid, rx and ry source pixels a step.
+std::shared_ptr<eng::Texture> Resample(const eng::Texture& src, int W, int H, float rx, float ry) {
     const int w = src.width(), h = src.height();
-    if (w <= 0 || h <= 0) return nullptr;
-    // In float like the factors themselves: 101 x 0.5 is 50.5, so 51.
-    const double nw = std::ceil(w * scalex), nh = std::ceil(h * scaley);
-    if (nw < 1 || nh < 1 || nw > kMaxSide || nh > kMaxSide) {
-        eng::Log::Error("ScaleTexture: the result would be " + std::to_string(static_cast<long long>(nw)) + "x" +
-                        std::to_string(static_cast<long long>(nh)));
-        return nullptr;
-    }
-    const int W = static_cast<int>(nw), H = static_cast<int>(nh);
     auto out = eng::Texture::Create(W, H);
     const eng::Image& s = src.image();
     eng::Image& d = out->image();
-    const float rx = 1.f / scalex, ry = 1.f / scaley;
     // Rows are counted from the bottom in the rule; stored rows start at the top.
     auto at = [&](int x, int yUp) { return s.PixelPtr(x, h - 1 - yUp); };
     for (int j = 0; j < H; ++j) {
@@ -192,6 +180,32 @@ std::shared_ptr<eng::Texture> SaveImage::ScaleTexture(const eng::Texture& src, f
     }
     out->Apply();
     return out;
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Texture> SaveImage::ScaleTexture(const eng::Texture& src, float scalex, float scaley) {
+    if (!(scalex > 0) || !std::isfinite(scalex)) {
+        eng::Log::Error("ScaleTexture: the scale must be a positive number");
+        return nullptr;
+    }
+    if (!(scaley > 0) || !std::isfinite(scaley)) scaley = scalex;
+    const int w = src.width(), h = src.height();
+    if (w <= 0 || h <= 0) return nullptr;
+    // In float like the factors themselves: 101 x 0.5 is 50.5, so 51.
+    const double nw = std::ceil(w * scalex), nh = std::ceil(h * scaley);
+    if (nw < 1 || nh < 1 || nw > kMaxSide || nh > kMaxSide) {
+        eng::Log::Error("ScaleTexture: the result would be " + std::to_string(static_cast<long long>(nw)) + "x" +
+                        std::to_string(static_cast<long long>(nh)));
+        return nullptr;
+    }
+    return Resample(src, static_cast<int>(nw), static_cast<int>(nh), 1.f / scalex, 1.f / scaley);
+}
+
+std::shared_ptr<eng::Texture> SaveImage::ScaleTextureTo(const eng::Texture& src, int W, int H) {
+    const int w = src.width(), h = src.height();
+    if (w <= 0 || h <= 0 || W < 1 || H < 1 || W > kMaxSide || H > kMaxSide) return nullptr;
+    return Resample(src, W, H, static_cast<float>(w) / W, static_cast<float>(h) / H);
 }
 
 std::shared_ptr<eng::Texture> SaveImage::CutTextureToTileset(const eng::Texture& src) {

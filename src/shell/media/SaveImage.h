@@ -45,6 +45,9 @@ public:
     // takes scalex. Nothing for a scalex that is not a positive number or a
     // result too large to allocate.
     static std::shared_ptr<eng::Texture> ScaleTexture(const eng::Texture& src, float scalex, float scaley);
+    // Exactly W by H, sampled the same way; nothing for an empty source or a
+    // size outside 1..kMaxSide.
+    static std::shared_ptr<eng::Texture> ScaleTextureTo(const eng::Texture& src, int W, int H);
     // Strips 256 wide cut left to right, each as tall as the picture rounded
     // up to a multiple of 32, stacked from the top; nothing when the result
     // would be taller than 2048. Pixels no strip covers are transparent.

@@ -1,5 +1,6 @@
 #include "world/effects/AnimationCtrl.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "data/config.h"
@@ -39,6 +40,8 @@ std::shared_ptr<eng::Texture> AnimationSheets::Acquire(const std::string& path) 
     std::any loaded = ImagePool::Inst().LoadSourcesData(path);
     auto* p = std::any_cast<std::shared_ptr<eng::Texture>>(&loaded);
     if (!p || !*p) return nullptr;
+    // Names no one holds any more go, so a long play does not collect them.
+    std::erase_if(table, [](const auto& kv) { return kv.second.expired(); });
     table[path] = *p;
     return *p;
 }
@@ -127,7 +130,25 @@ void AnimationCtrl::Update() {
     currentFrameIndex = -1;
     // Off before the listeners run, so one of them may start it again.
     playing_ = false;
-    if (FinishEvent) FinishEvent();
+    if (finish_.empty()) return;
+    const auto listeners = finish_;  // a listener may change the list
+    for (const auto& [key, fn] : listeners) {
+        const bool still = std::any_of(finish_.begin(), finish_.end(), [k = key](const auto& l) { return l.first == k; });
+        if (still && fn) fn();
+    }
+}
+
+void AnimationCtrl::AddFinishListener(const void* key, std::function<void()> fn) {
+    for (auto& l : finish_)
+        if (l.first == key) {
+            l.second = std::move(fn);
+            return;
+        }
+    finish_.emplace_back(key, std::move(fn));
+}
+
+void AnimationCtrl::RemoveFinishListener(const void* key) {
+    std::erase_if(finish_, [key](const auto& l) { return l.first == key; });
 }
 
 void AnimationCtrl::HideSpriteRender() {

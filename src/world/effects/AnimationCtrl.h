@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/records/database.h"
@@ -29,8 +30,11 @@ public:
     bool ignoreTimeScale = false;
     // Tint given to new cell renderers.
     eng::Color spritecolor{1, 1, 1, 1};
-    // Raised when playback passes the last frame.
-    std::function<void()> FinishEvent;
+    // Listeners of the end of playback (when it passes the last frame), by
+    // key: the same key again replaces its listener. A listener may remove
+    // itself or others while the end is raised.
+    void AddFinishListener(const void* key, std::function<void()> fn);
+    void RemoveFinishListener(const void* key);
 
     // Binds an animation (none unbinds). The sheet is loaded and cut only when
     // its image differs from the bound one's or no sheet is held.
@@ -72,6 +76,7 @@ private:
     std::string sheetName_;
     std::vector<std::shared_ptr<eng::Sprite>> frames_;
     std::vector<eng::Handle<eng::SpriteRenderer>> renderers_;
+    std::vector<std::pair<const void*, std::function<void()>>> finish_;
 };
 
 // Sheets of animation players, shared by name and kept alive by their

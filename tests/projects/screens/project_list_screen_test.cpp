@@ -494,7 +494,7 @@ TEST_P(ReleaseEndingsTest, EveryEndingCleansUpAndOnlyASuccessGivesOk) {
 INSTANTIATE_TEST_SUITE_P(Endings, ReleaseEndingsTest,
                          ::testing::Values(ReleaseCase{"Backup", 4, false, nullptr},
                                            ReleaseCase{"NoProjectFolder", 4, true, "配置失败"},
-                                           ReleaseCase{"GameNotBuiltYet", 3, false, "功能尚未完成"}),
+                                           ReleaseCase{"GameWithoutOwnPackage", 3, false, "读取失败"}),
                          [](const ::testing::TestParamInfo<ReleaseCase>& i) { return std::string(i.param.label); });
 
 TEST_F(ProjectListScreenTest, TwoBackupsInOneSecondGetNamesOfTheirOwn) {

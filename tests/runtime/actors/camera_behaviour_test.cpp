@@ -177,6 +177,7 @@ TEST_F(CameraBehaviourTest, ShakeDecaysPerCycleAndReturnsToItsStart) {
     Map(60, 60, 4);
     cb->SetPos({20, -20, 0}, 0);
     cb->StartShake({6, 0, 0}, 0.25f, 6, 0);  // 8 frames a cycle
+    EXPECT_TRUE(cb->Shaking());
     std::vector<float> amplitudes;
     int lastCycle = 0;
     int frames = 1;
@@ -193,6 +194,7 @@ TEST_F(CameraBehaviourTest, ShakeDecaysPerCycleAndReturnsToItsStart) {
         }
     }
     EXPECT_EQ(frames, 48);
+    EXPECT_FALSE(cb->Shaking());
     EXPECT_EQ(amplitudes, (std::vector<float>{5, 4, 3, 2, 1}));
     EXPECT_EQ(Cam().x, 20);
     EXPECT_EQ(Cam().y, -20);
@@ -249,3 +251,14 @@ TEST_F(CameraBehaviourTest, FollowAtOnceKeepsThePlaceRelativeToTheNewTarget) {
 }
 
 }  // namespace
+
+TEST_F(CameraBehaviourTest, AShakeOfNoCyclesLeavesTheCameraWhereItIs) {
+    Map(60, 60, 4);
+    cb->SetPos({20, -20, 0}, 0);
+    for (int count : {0, -3}) {
+        cb->StartShake({3, 0, 0}, 0.5f, count, 0);
+        EXPECT_FALSE(cb->Shaking()) << count;
+        Step(3);
+        EXPECT_EQ(Cam().x, 20) << count;
+    }
+}

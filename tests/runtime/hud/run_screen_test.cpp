@@ -12,7 +12,9 @@
 
 #include "data/config.h"
 #include "data/core/data_manager.h"
+#include "data/platform.h"
 #include "data/records/system_records.h"
+#include "data/servers/archive_servers.h"
 #include "data/store/single_data.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -29,6 +31,7 @@
 #include "shell/support/shell_test.h"
 #include "shell/textures/TextureLoader.h"
 #include "shell/ui/BaseController.h"
+#include "shell/ui/PopupManager.h"
 #include "shell/ui/UIRoot.h"
 #include "support/ui_capture.h"
 #include "ui/controller.h"
@@ -49,6 +52,7 @@
 #include "ui_bindings/game/UI_NormalDialog.h"
 #include "ui_bindings/game/UI_OptionDialog.h"
 #include "ui_bindings/game/UI_RunPanel.h"
+#include "world/effects/RenderScene.h"
 
 namespace fs = std::filesystem;
 
@@ -302,6 +306,67 @@ TEST_F(RunScreenTest, TheMenuIsLockedByAPaneAndTheShortcutsAreNot) {
     EXPECT_TRUE(toasts->Shown("功能尚未完成"));
 }
 
+TEST_F(RunScreenTest, CommandsShowTheirPanesAndAWaitLocksTheMenu) {
+    // A text, a wait of 8 frames and a countdown of 2 seconds on the main list.
+    auto rows = std::make_shared<CommandVec>();
+    auto text = std::make_unique<DialogModel>();
+    text->place = 2;
+    text->showBg = 1;
+    text->content = "等一等";
+    rows->push_back(CommandPtr(std::move(text)));
+    auto wait = std::make_unique<MoreModel>();
+    wait->parm = {0, 8, 0};
+    rows->push_back(CommandPtr(std::move(wait)));
+    auto countdown = std::make_unique<VariableModel>();
+    countdown->parm = {3, 1, 2, 0, 0, 0};
+    rows->push_back(CommandPtr(std::move(countdown)));
+    rows->push_back(MakeCommand<AddModel>());
+    Manager()->AddThread(EventManager::ThreadList::Main, rows, false, 1, 0, -1, -1, 0, -1);
+    Step();
+    ASSERT_EQ(Pane(), 3);
+    EXPECT_EQ(View()->m_dialog->m_title->text(), "等一等");
+    EXPECT_TRUE(View()->m_dialog->m_n1->visible());
+    EXPECT_EQ(View()->m_dialog->y(), GameRunUICtrl::POSITION[1].y);
+    Step(3);  // the pane holds the thread
+    EXPECT_EQ(Manager()->MainThreadList[0]->executequeue.back()->index, 1);
+    screen->FireClick();
+    Step();  // the wait starts
+    EXPECT_TRUE(screen->isAnimation());
+    screen->MenuClick();
+    Step();
+    EXPECT_TRUE(toasts->texts().empty());  // locked: nothing asked for
+    Step(10);
+    EXPECT_FALSE(screen->isAnimation());
+    EXPECT_TRUE(View()->m_timer->visible());
+    const std::string shown = View()->m_timer->text();
+    EXPECT_TRUE(shown == "2 秒" || shown == "1 秒") << shown;
+    screen->MenuClick();
+    Step();
+    EXPECT_TRUE(toasts->Shown("功能尚未完成"));
+}
+
+TEST_F(RunScreenTest, TheNumberCommandKeepsItsPaneUntilANumberInRangeIsTyped) {
+    auto rows = std::make_shared<CommandVec>();
+    auto ask = std::make_unique<MoreModel>();
+    ask->parm = {4, 3, 0};  // into variable 3
+    rows->push_back(CommandPtr(std::move(ask)));
+    rows->push_back(MakeCommand<AddModel>());
+    Manager()->AddThread(EventManager::ThreadList::Main, rows, false, 1, 0, -1, -1, 0, -1);
+    Step();
+    ASSERT_EQ(Pane(), 4);
+    Type("1000000000");
+    screen->FireClick();
+    EXPECT_TRUE(toasts->Shown("超出可输入范围"));
+    EXPECT_EQ(Pane(), 4);
+    EXPECT_EQ(Manager()->GetVariable(3), 0);
+    Type("-42");
+    screen->FireClick();
+    EXPECT_EQ(Pane(), 0);
+    EXPECT_EQ(Manager()->GetVariable(3), -42);
+    Step(2);
+    EXPECT_TRUE(Manager()->MainThreadList.empty());
+}
+
 TEST_F(RunScreenTest, TheHeroLineAndTheCountdown) {
     screen->SetInfo(4, "艾琳", 37.5f);
     EXPECT_EQ(View()->m_level->text(), "lv.5");
@@ -351,6 +416,57 @@ TEST_F(RunScreenTest, ANewGameWithoutItsStartMapGoesBackWithAToast) {
     EXPECT_TRUE(toasts->Shown("没有设置起始点"));
     EXPECT_FALSE(handle_.get());
     EXPECT_EQ(TopName(), "GameFinshUICtrl");
+}
+
+TEST_F(RunScreenTest, ALoadedGameComesBackWithItsToneCountdownAndDisplayFlags) {
+    screen->RemoveFromParent();
+    Step(2);
+    auto write = [](int mapId) {
+        auto server = DataManager::Make<ArchiveDataServer>(ArchiveDataServer::SlotPath(2));
+        ArchiveModel& a = server->Data();
+        a.mapID = mapId;
+        a.roleID = 0;
+        a.pos = 9 + 10 * 20;
+        a.dir = 2;
+        a.speed = 4;
+        a.color = {-50, 0, 0, 0};
+        a.timer = 5;
+        a.hphide = 1;
+        a.inputhide = 1;
+        EXPECT_TRUE(server->SaveData());
+    };
+    auto play = [this] {
+        auto* s = GameBaseUICtrl::CreateK<GameRunUICtrl>(std::any(GameRunInfo{ArchiveDataServer::SlotPath(2)}));
+        handle_ = eng::Handle<GameRunUICtrl>(s);
+        State1_0::StateManager::Instance()->Push(s);
+        Step(2);
+        return s;
+    };
+    write(0);
+    GameRunUICtrl* s = play();
+    ASSERT_TRUE(handle_.get());
+    PlayerController* hero = GameRunUICtrl::player.get();
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(GameRunUICtrl::eventmanager->CellAt(hero->position()), 9 + 10 * 20);
+    EXPECT_EQ(static_cast<int>(hero->CurrentDir()), 2);
+    EXPECT_EQ(hero->MoveSpeed(), 4);
+    RenderScene* tone = camera->node()->GetComponent<RenderScene>();
+    ASSERT_TRUE(tone);
+    EXPECT_FLOAT_EQ(tone->current.r, -0.5f);
+    EXPECT_TRUE(s->view()->m_timer->visible());
+    EXPECT_FALSE(s->view()->m_info->visible());
+    EXPECT_FALSE(s->showinput);
+
+    // A saved game naming a map the project does not have is refused.
+    s->RemoveFromParent();
+    Step(2);
+    write(42);
+    DataPlatform::SetToast([](const std::string& text) { PopupManager::ShowMessage(text, true); });
+    play();
+    DataPlatform::SetToast(nullptr);
+    EXPECT_TRUE(toasts->Shown("读档失败"));
+    Step(2);
+    EXPECT_FALSE(handle_.get());
 }
 
 TEST_F(RunScreenTest, InLandscapeTheWindowsTakeTheirOwnHeightsAndTheMapNoRoomBelow) {

@@ -13,6 +13,7 @@
 #include "engine/files.h"
 #include "engine/texture.h"
 #include "runtime/interpreter/EventManager.h"
+#include "runtime/interpreter/interpreter_fixture.h"
 #include "runtime/runtime_fixture.h"
 
 using namespace rtest;
@@ -47,13 +48,7 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         EventBaseController::gameRun = true;
-        // A 128 x 192 sheet.
-        auto sheet = eng::Texture::Create(128, 192);
-        sheet->Apply();
-        ASSERT_TRUE(eng::files::WriteFileAtomic(Config::CharacterLibFolder() + "hero.png", *sheet->EncodePNG()));
-        eng::Node* n = eng::Node::Create("hero");
-        n->AddComponent<eng::SpriteRenderer>();
-        hero = n->AddComponent<PlayerController>();
+        hero = itest::SheetAndHero();
         mgr.Init(hero);
         mgr.onThreadAdded = [this](const EventManager::EventExecuteUpdate& t, TL list) {
             started.push_back({t.eventid, t.eventpage, list, t.isloop});

@@ -88,8 +88,13 @@ TEST_F(AnimationPlayer, FramesAdvanceAtFifteenPerSecondAndTheEndIsRaisedOnce) {
                                            {{1, 0, 0, 100, 100, 0}, {2, 50, 0, 100, 100, 0}},
                                            {{3, 0, 0, 100, 100, 0}}});
     a->SetDate(&m);
-    int finished = 0;
-    a->FinishEvent = [&] { ++finished; };
+    int finished = 0, other = 0;
+    a->AddFinishListener(&finished, [&] { ++finished; });
+    a->AddFinishListener(&other, [&] { ++other; });
+    a->AddFinishListener(&finished, [&] {
+        ++finished;
+        a->RemoveFinishListener(&other);  // before its turn: it is not called
+    });
     Step(8);  // the player has been idle
     a->Play();
     std::vector<int> trace{a->frameIndex()};
@@ -99,7 +104,8 @@ TEST_F(AnimationPlayer, FramesAdvanceAtFifteenPerSecondAndTheEndIsRaisedOnce) {
     }
     // Idle: the first update moves on; then every third frame of 1/32 s (> 1/15 s).
     EXPECT_EQ(trace, (std::vector<int>{0, 1, 1, 1, 2, 2, 2, -1, -1, -1, -1}));
-    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(finished, 1) << "one listener per key";
+    EXPECT_EQ(other, 0);
     EXPECT_FALSE(a->playing());
     EXPECT_EQ(Enabled(a), 0) << "every cell renderer off at the end";
     EXPECT_EQ(a->spriteRenderer().size(), 2u) << "the widest frame's two renderers, reused";
@@ -110,7 +116,7 @@ TEST_F(AnimationPlayer, OneFrameOnAnIdlePlayerEndsOnTheNextFrame) {
     AnimationModel m = Anim("strike.png", {{{4, 10, -20, 50, 200, 45}}});
     a->SetDate(&m);
     bool done = false;
-    a->FinishEvent = [&] { done = true; };
+    a->AddFinishListener(this, [&] { done = true; });
     Step(4);
     a->Play();
     ASSERT_EQ(Enabled(a), 1);

@@ -171,6 +171,14 @@ TEST_F(ScreenEffectFrames, TintTweensOverItsFramesAndASecondStartsWhereTheFirstW
     EXPECT_EQ(rs->shownColor(), RenderScene::kNeutralColor) << "zero frames: the next frame";
     Step(1);
     EXPECT_EQ(rs->shownColor(), (Color{0.5f, 0, 0, 0}));
+
+    // Set at once (a loaded game's tone) while a tween runs: the tween ends
+    // there and does not carry the colour on.
+    rs->SetColor(-1, 0, 0, 0, 8);
+    Step(2);
+    rs->SetColor(0, 0.3f, 0, 0);
+    Step(8);
+    EXPECT_EQ(rs->shownColor(), (Color{0, 0.3f, 0, 0}));
 }
 
 TEST_F(ScreenEffectFrames, FlashShowsAtFullAndFadesToNothing) {
