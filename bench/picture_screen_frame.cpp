@@ -8,8 +8,6 @@
 // Beside every figure stands B, measured in the same run: one unblended,
 // unscaled copy of a 720x1280 texture over the whole target. Times are thread
 // CPU times; "xB" is the median frame over B.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -176,13 +174,4 @@ BENCHMARK(BM_PictureScreenTint)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PictureScreenTintSliderMoving)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PictureScreenFlash)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    IMG_Init(IMG_INIT_PNG);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qbench::HeadlessMain(argc, argv); }
