@@ -1,6 +1,6 @@
 #pragma once
 // The screen-effect, picture and shop edit screens, registered for creation
-// by name, and the small piece of wiring they share.
+// by name, and the bit of wiring they share.
 namespace ui {
 class Controller;
 class List;
