@@ -6,6 +6,7 @@
 #include "database_editor/values/ValueScreens.h"
 #include "events/edit/LogicCommandScreens.h"
 #include "events/edit/MoveCommandScreens.h"
+#include "events/edit/PictureCommandScreens.h"
 #include "events/edit/TextCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
@@ -33,5 +34,6 @@ void RegisterFirstScreens() {
     RegisterTextCommandScreens();
     RegisterValueScreens();
     RegisterMoveCommandScreens();
+    RegisterPictureCommandScreens();
 }
 }  // namespace app

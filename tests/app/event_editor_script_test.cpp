@@ -14,10 +14,8 @@
 #include "engine/files.h"
 #include "engine/image.h"
 #include "support/harness.h"
-#include "support/scripted_run.h"
+#include "support/template_project.h"
 #include <nlohmann/json.hpp>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,32 +28,7 @@ bool Near(eng::Color c, int r, int g, int b, int tol = 16) {
 constexpr int kRowY[] = {758, 846, 934, 1022};
 constexpr int kBarX = 28;
 
-class EventEditorScript : public ::testing::Test {
-public:
-    void SetUp() override {
-        project = tmp.path() + "/sdcard/Quillora/游戏";
-        fs::create_directories(project);
-        fs::copy(std::string(QUILLORA_SOURCE_ROOT) + "/assets/NewProject", project, fs::copy_options::recursive);
-        ASSERT_TRUE(eng::files::WriteFileAtomic(
-            tmp.path() + "/projectlist",
-            "{\"list\":[{\"Name\":\"游戏\",\"Path\":\"" + project + "\",\"Create\":\"1766750400\",\"Timer\":0}]}"));
-    }
-    int Run(const std::string& script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, script, &err); }
-    std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
-    nlohmann::ordered_json Map() const {
-        auto text = eng::files::ReadFile(project + "/data/map0.json");
-        EXPECT_TRUE(text);
-        return nlohmann::ordered_json::parse(text.value_or("{}"), nullptr, false);
-    }
-    static const nlohmann::ordered_json* EventAt(const nlohmann::ordered_json& map, int pos) {
-        for (const auto& e : map["MapEventList"])
-            if (e["Pos"] == pos) return &e;
-        return nullptr;
-    }
-
-    qtest::TempDir tmp;
-    std::string project, err;
-};
+class EventEditorScript : public qtest::TemplateProjectTest {};
 
 TEST_F(EventEditorScript, CopiesPastesSelectsCutsAndPastesRowsIntoANewEvent) {
     const nlohmann::ordered_json before = Map();

@@ -13,27 +13,11 @@
 
 namespace {
 
-class ProjectScreensPreview : public ::testing::Test {
-public:
-    std::optional<eng::Image> Render(const std::string& item, const std::string& args, const std::string& out) {
-        std::string png = tmp_ / out;
-        EXPECT_TRUE(qtest::RunPreview(tmp_, "EventEditor", item, args, png)) << item << " " << args;
-        return eng::Image::Load(png);
-    }
-    qtest::TempDir tmp_;
-};
+using qtest::Inked;
+using qtest::Near;
 
-bool Near(eng::Color c, int r, int g, int b, int tol = 12) {
-    return std::abs(c.R8() - r) <= tol && std::abs(c.G8() - g) <= tol && std::abs(c.B8() - b) <= tol;
-}
-bool IsDark(eng::Color c) { return c.R8() < 150 && c.G8() < 150 && c.B8() < 170; }
-// Pixels of a rectangle darker than the page: text drawn there.
-int Inked(const eng::Image& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += IsDark(img.GetPixel(x, y));
-    return n;
-}
+class ProjectScreensPreview : public qtest::PreviewTest {};
+
 
 TEST_F(ProjectScreensPreview, TheHomePageHasItsBarPlusButtonAndEmptyHint) {
     auto img = Render("ProjectList", "'text:top.title=Quillora'", "list.png");
