@@ -23,7 +23,7 @@ class CmdPicPreview : public qtest::PreviewTest {};
 
 // Orange pixels of a rectangle: a chosen radio or check mark.
 int Orange(const eng::Image& img, int x0, int y0, int x1, int y1) {
-    return qtest::Count(img, x0, y0, x1, y1, 0xFF, 0x8A, 0x3D);
+    return qtest::Count(img, x0, y0, x1, y1, 0xFF, 0x8A, 0x3D, 30);
 }
 bool White(const eng::Image& img, int x, int y) { return Near(img.GetPixel(x, y), 0xFF, 0xFF, 0xFF, 4); }
 bool Back(const eng::Image& img, int x, int y) { return Near(img.GetPixel(x, y), 0xF4, 0xF5, 0xF7, 4); }

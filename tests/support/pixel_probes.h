@@ -74,7 +74,6 @@ public:
         return eng::Image::Load(png);
     }
 
-private:
     TempDir tmp_;
 };
 #endif

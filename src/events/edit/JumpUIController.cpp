@@ -20,7 +20,7 @@
 #include "ui/text.h"
 #include "ui_bindings/editor/UI_DropdownList.h"
 #include "ui_bindings/editor/UI_JumpPanel.h"
-#include "ui_bindings/editor/UI_MoveItem.h"
+#include "ui_bindings/editor/UI_OrangeTitleItem.h"
 #include "ui_bindings/editor/UI_textBGLBtn.h"
 #include "world/camera/CameraController.h"
 #include "world/payloads/NamePickInfo.h"
@@ -241,7 +241,7 @@ void JumpUIController::ClickEvent(int /*clicktype*/, int index) {
 void JumpUIController::RenderItem(int index, ui::Object* row) {
     if (!mapinfo || index < 0 || static_cast<size_t>(index) >= mapinfo->maplist().MapList.size()) return;
     const std::string& name = mapinfo->maplist().MapList[static_cast<size_t>(index)].MapName;
-    if (auto* r = dynamic_cast<EventEditor::UI_MoveItem*>(row); r && r->m_title) r->m_title->SetText(name);
+    if (auto* r = dynamic_cast<EventEditor::UI_OrangeTitleItem*>(row); r && r->m_title) r->m_title->SetText(name);
     else if (auto* b = dynamic_cast<ui::Button*>(row)) b->SetTitle(name);
 }
 
