@@ -145,6 +145,7 @@ void EventManager::InitEvent() {
             actor = n->AddComponent<EventController>();
         } else {
             auto* enemy = n->AddComponent<EnemyController>();
+            enemy->world = this;
             enemy->SetData(SingleData::GetEnemy(ev.tag));
             enemylist.emplace_back(enemy);
             actor = enemy;
