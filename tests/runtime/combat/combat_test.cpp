@@ -279,3 +279,21 @@ TEST_F(CombatTest, TheHeroStrikesTheEnemiesNearTheCellInFront) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CombatTest, ANewGameTakesTheShortcutBindingsOfTheSystem) {
+    SingleData::system->StartMapID = 3;
+    SingleData::system->StartPos = 7;
+    SingleData::system->btnsc = {ButtonBind(1, 0, 0), ButtonBind(2, 6, 1)};
+    ListMaps({});
+    SingleData::archve = save;
+    ASSERT_TRUE(mgr.StartNewGame());
+    ASSERT_EQ(save->btnsc.size(), 2u);
+    EXPECT_EQ(save->btnsc[0].type, 1);  // the tri button attacks
+    EXPECT_EQ(save->btnsc[1].type, 2);
+    EXPECT_EQ(save->btnsc[1].id, 6);
+    EXPECT_EQ(save->btnsc[1].freeze, 1);
+}
+
+}  // namespace
