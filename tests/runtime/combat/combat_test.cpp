@@ -126,17 +126,7 @@ protected:
     EnemyController* Enemy(size_t i) { return static_cast<EnemyController*>(mgr.actors[i].get()); }
     // Role 4 with a career of 50 HP and 5 in every other attribute, weapon `weapon` in slot 0.
     void MakeHero(int hp, int weapon) {
-        CareerModel c;
-        c.id = 0;
-        c.param = std::vector<std::vector<int>>(5, std::vector<int>(99, 5));
-        for (auto& v : c.param[0]) v = 50;
-        c.exps = {10, 10, 10};
-        SingleData::careers->push_back(c);
-        RoleModel r;
-        r.id = 4;
-        r.careerid = 0;
-        r.equips = std::vector<SEquiModel>(5);
-        SingleData::roles->push_back(r);
+        SingleData::roles->push_back(FlatCareerRole(4));
         ASSERT_TRUE(mgr.ChangeRoleSkin(4));
         SingleData::actor()->hp = hp;
         SingleData::actor()->equis = {weapon, -1, -1, -1, -1};
