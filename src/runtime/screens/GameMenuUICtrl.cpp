@@ -1,5 +1,7 @@
 #include "runtime/screens/GameMenuUICtrl.h"
 
+#include <algorithm>
+
 #include "data/records/system_records.h"
 #include "data/store/single_data.h"
 #include "engine/engine.h"
@@ -53,7 +55,8 @@ void GameMenuUICtrl::OnEnter() {
     btnsstring = SingleData::system ? Entries(*SingleData::system) : std::vector<std::string>{kQuit};
     if (!view || !view->m_list) return;
     ui::List* list = view->m_list;
-    const float h = kRowHeight * static_cast<float>(btnsstring.size());
+    // One entry per row; the package's rows may be taller than the usual 70.
+    const float h = std::max(kRowHeight, list->rowSize().y) * static_cast<float>(btnsstring.size());
     list->SetSize(list->width(), h);
     list->SetNumItems(static_cast<int>(btnsstring.size()));
     list->RefreshVirtualList();

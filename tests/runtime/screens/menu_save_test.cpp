@@ -119,7 +119,8 @@ TEST_F(MenuSaveTest, TheMenuShowsItsEntriesAndOpensTheSaveScreenInItsMode) {
     std::vector<std::string> shown;
     for (int i = 0; i < 3; ++i) shown.push_back(dynamic_cast<ui::Button*>(list->GetRowAt(i))->title());
     EXPECT_EQ(shown, (std::vector<std::string>{"存档", "读档", "退出"}));
-    EXPECT_FLOAT_EQ(list->height(), 210.f);
+    EXPECT_FLOAT_EQ(list->height(), 3 * std::max(70.f, list->rowSize().y));
+    EXPECT_FLOAT_EQ(m->view->m_bg->height(), list->height() + 40);
 
     Tap(Centre(list->GetRowAt(1)));
     Step();
@@ -237,7 +238,13 @@ TEST_F(MenuSaveTest, RefusedLoadsToastAndStayOnTheSaveScreen) {
     const std::vector<Case> cases = {
         {"missing map", [](ArchiveModel& a) { a.mapID = 7; }, false},
         {"removed role", [](ArchiveModel& a) { a.roleID = 5; }, false},
-        {"removed event", [](ArchiveModel& a) { a.eventlist[1 * 9216 + 3] = EventModel{}; }, false},
+        {"removed event",
+         [](ArchiveModel& a) {
+             ArchiveModel::EventModel ev;
+             ev.id = 1 * 9216 + 3;
+             a.eventlist.push_back(ev);
+         },
+         false},
         {"truncated slot", [](ArchiveModel&) {}, true},
     };
     for (const Case& c : cases) {
