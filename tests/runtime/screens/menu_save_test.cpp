@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <filesystem>
+
 #include "data/core/data_manager.h"
 #include "data/core/codec.h"
 #include "data/records/archive.h"
@@ -167,10 +169,14 @@ TEST_F(MenuSaveTest, SavingIntoSlotThreeWritesSave21AndItsCaptionAndReturnsToThe
 }
 
 TEST_F(MenuSaveTest, AFailedWriteToastsAndKeepsTheOldSlotAndCaptions) {
+    // An earlier play's slot 3 and captions.
+    SaveListModel earlier;
+    earlier.timelist = {"空", "空", "01/02/2020 08:00", "空", "空", "空"};
+    ASSERT_TRUE(DataManager::SaveData(Config::SavePath(), earlier));
+    ArchiveModel old = *SingleData::archve;
+    old.gold = 5;
+    ASSERT_TRUE(DataManager::SaveData(ArchiveDataServer::SlotPath(2), old));
     MapScreen();
-    GameSaveUICtrl* s = SaveScreen("存档");
-    s->Act(2);
-    Step();
     const std::string slot = Config::SaveLibFolder() + "save21";
     const auto oldSlot = Read(slot);
     const auto oldCaptions = Read(Config::SavePath());
@@ -179,7 +185,7 @@ TEST_F(MenuSaveTest, AFailedWriteToastsAndKeepsTheOldSlotAndCaptions) {
     // A game much larger than the file-size limit.
     SingleData::archve->gold = 999;
     SingleData::archve->variables.assign(20000, 123456);
-    s = SaveScreen("存档");
+    GameSaveUICtrl* s = SaveScreen("存档");
     const size_t toastsBefore = toasts->texts().size();
     struct rlimit saved;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -197,7 +203,8 @@ TEST_F(MenuSaveTest, AFailedWriteToastsAndKeepsTheOldSlotAndCaptions) {
     EXPECT_EQ(TopName(), "GameSaveUICtrl");
     EXPECT_EQ(Read(slot), oldSlot);
     EXPECT_EQ(Read(Config::SavePath()), oldCaptions);
-    EXPECT_EQ(Slot(s, 2)->m_time->text(), Captions()[2]);
+    EXPECT_EQ(Slot(s, 2)->m_time->text(), "01/02/2020 08:00");
+    EXPECT_EQ(JsonUtil::FromJson<ArchiveModel>(Read(slot).value_or("")).gold, 5);
     // No half-written file is left in the save folder.
     for (const auto& f : std::filesystem::directory_iterator(Config::SaveLibFolder()))
         EXPECT_EQ(f.path().string().find(".tmp"), std::string::npos) << f.path();
