@@ -60,7 +60,8 @@ public:
     std::string err;
 };
 
-// Menu rows from (260, 340), 72 high; save slots from y 96, 88 high, 8 apart.
+// Menu rows from (260, 340), 72 high; save slots from y 232, 88 high, 8 apart;
+// inspector rows from y 248, 72 high, 8 apart.
 constexpr const char* kScript = R"(# project list, map list, run, start
 12 tap 360 142
 40 tap 300 142
@@ -71,18 +72,18 @@ constexpr const char* kScript = R"(# project list, map list, run, start
 182 screenshot @/menu.png
 183 tap 360 520
 195 screenshot @/save.png
-196 tap 360 236
+196 tap 360 372
 206 screenshot @/saved.png
 # the menu again, the load entry, slot 2
 240 key back
 250 tap 360 592
 262 screenshot @/load.png
-263 tap 360 236
+263 tap 360 372
 280 screenshot @/loaded.png
 # the inspector, switch 1, its popup, the backdrop, the button again
 282 tap 496 84
 292 screenshot @/values.png
-293 tap 360 148
+293 tap 360 284
 303 screenshot @/popup.png
 304 tap 360 1200
 310 tap 496 84
@@ -112,14 +113,16 @@ TEST_F(GameMenuScript, SavesIntoSlotTwoLoadsItBackAndInspectsTheSwitches) {
     for (int i = 0; i < 5; ++i) EXPECT_GT(White(*menu, 290, 350 + 72 * i, 430, 400 + 72 * i), 20) << "menu row " << i;
     EXPECT_EQ(White(*menu, 290, 350 + 72 * 5, 430, 400 + 72 * 5), 0);
     // The save screen: the heading and six slot titles with captions.
-    EXPECT_GT(White(*save, 200, 30, 520, 76), 20);
-    for (int i = 0; i < 6; ++i) EXPECT_GT(White(*save, 24, 110 + 96 * i, 200, 170 + 96 * i), 20) << "slot " << i;
+    EXPECT_GT(White(*save, 200, 166, 520, 212), 20);
+    for (int i = 0; i < 6; ++i) EXPECT_GT(White(*save, 24, 246 + 96 * i, 200, 306 + 96 * i), 20) << "slot " << i;
     // Slot 2's caption is a time, longer than the "空" of the others.
-    EXPECT_GT(White(*load, 240, 206, 696, 266), 2 * White(*load, 240, 110, 696, 170));
+    EXPECT_GT(White(*load, 240, 342, 696, 402), 2 * White(*load, 240, 246, 696, 306));
     // The inspector: two tabs and the template's five switches.
-    EXPECT_GT(White(*values, 24, 24, 224, 96), 20);
-    EXPECT_GT(White(*values, 234, 24, 434, 96), 20);
-    for (int i = 0; i < 5; ++i) EXPECT_GT(White(*values, 48, 112 + 80 * i, 400, 184 + 80 * i), 20) << "value " << i;
+    EXPECT_GT(White(*values, 24, 160, 224, 232), 20);
+    EXPECT_GT(White(*values, 234, 160, 434, 232), 20);
+    for (int i = 0; i < 5; ++i) EXPECT_GT(White(*values, 48, 248 + 80 * i, 400, 320 + 80 * i), 20) << "value " << i;
+    // The slot loads back into the project it came from.
+    EXPECT_EQ(err.find("refused"), std::string::npos) << err;
     EXPECT_NE(err.find("map screen left"), std::string::npos) << err;
 }
 

@@ -224,6 +224,10 @@ TEST_F(MenuSaveTest, LoadingFromTheMenuHandsTheSlotToTheSameMapScreen) {
     EXPECT_EQ(TopName(), "GameSaveUICtrl");
     EXPECT_TRUE(toasts->texts().empty());
 
+    // The hero's own record (id 0) is in every saved game and is no event.
+    ArchiveModel withHero = JsonUtil::FromJson<ArchiveModel>(Read(ArchiveDataServer::SlotPath(1)).value_or(""));
+    withHero.GetEvent(1, 0).pos = 3;
+    ASSERT_TRUE(DataManager::SaveData(ArchiveDataServer::SlotPath(1), withHero));
     s->Act(1);
     // The argument is set before the map screen is entered again.
     auto* info = std::any_cast<GameRunInfo>(&run->data);
