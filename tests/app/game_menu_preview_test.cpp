@@ -11,6 +11,7 @@
 
 #include "engine/image.h"
 #include "support/harness.h"
+#include "support/pixel_probes.h"
 #include "support/preview_run.h"
 
 namespace {
@@ -25,30 +26,9 @@ public:
     qtest::TempDir tmp_;
 };
 
-struct Rgb {
-    int r, g, b;
-};
-
-::testing::AssertionResult Near(const eng::Image& img, int x, int y, Rgb want, int tol = 12) {
-    eng::Color c = img.GetPixel(x, y);
-    if (std::abs(c.R8() - want.r) <= tol && std::abs(c.G8() - want.g) <= tol && std::abs(c.B8() - want.b) <= tol)
-        return ::testing::AssertionSuccess();
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%d,%d) is #%02X%02X%02X, not #%02X%02X%02X", x, y, c.R8(), c.G8(), c.B8(), want.r,
-                  want.g, want.b);
-    return ::testing::AssertionFailure() << buf;
-}
-
-// Near-white pixels of a rectangle: a caption drawn there.
-int White(const eng::Image& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            eng::Color c = img.GetPixel(x, y);
-            n += c.R8() > 240 && c.G8() > 240 && c.B8() > 240;
-        }
-    return n;
-}
+using qtest::Lit;
+using qtest::Near;
+using qtest::Rgb;
 
 constexpr Rgb kWindow{0x34, 0x3C, 0x54};  // a window's fill
 constexpr Rgb kFrame{0xBE, 0xCB, 0xF4};   // the light frame of windows and buttons
@@ -62,10 +42,10 @@ TEST_F(GameMenuPreview, TheMenuIsAWindowInTheMiddleInBothOrientations) {
         SCOPED_TRACE(c.item);
         auto img = Render(c.item);
         ASSERT_TRUE(img);
-        EXPECT_TRUE(Near(*img, c.x + 140, c.y + 200, kWindow));
-        EXPECT_TRUE(Near(*img, c.x, c.y + 200, kFrame, 40));
+        EXPECT_TRUE(Near(img->GetPixel(c.x + 140, c.y + 200), kWindow));
+        EXPECT_TRUE(Near(img->GetPixel(c.x, c.y + 200), kFrame, 40));
         // Outside the window: not the window.
-        EXPECT_FALSE(Near(*img, c.x - 40, c.y + 200, kWindow));
+        EXPECT_FALSE(Near(img->GetPixel(c.x - 40, c.y + 200), kWindow));
     }
 }
 
@@ -80,8 +60,8 @@ TEST_F(GameMenuPreview, TheSaveAndValueScreensFillTheScreenWithAWindow) {
         auto img = Render(c.item);
         ASSERT_TRUE(img);
         ASSERT_EQ(img->width, c.w);
-        EXPECT_TRUE(Near(*img, c.w / 2, c.h - 60, kWindow));
-        EXPECT_TRUE(Near(*img, 0, c.h / 2, kFrame, 40));
+        EXPECT_TRUE(Near(img->GetPixel(c.w / 2, c.h - 60), kWindow));
+        EXPECT_TRUE(Near(img->GetPixel(0, c.h / 2), kFrame, 40));
     }
 }
 
@@ -96,8 +76,8 @@ TEST_F(GameMenuPreview, TheInspectorShowsBothTabsWithTheSwitchesChosen) {
         auto img = Render(c.item);
         ASSERT_TRUE(img);
         // Both captions, in their buttons.
-        EXPECT_GT(White(*img, 34, c.y + 10, 214, c.y + 62), 30);
-        EXPECT_GT(White(*img, 244, c.y + 10, 424, c.y + 62), 30);
+        EXPECT_GT(Lit(*img, 34, c.y + 10, 214, c.y + 62), 30);
+        EXPECT_GT(Lit(*img, 244, c.y + 10, 424, c.y + 62), 30);
         // The chosen tab's frame is not the other tab's.
         eng::Color a = img->GetPixel(25, c.y + 36), b = img->GetPixel(235, c.y + 36);
         EXPECT_NE(a.R8(), b.R8());
@@ -105,7 +85,7 @@ TEST_F(GameMenuPreview, TheInspectorShowsBothTabsWithTheSwitchesChosen) {
     auto turned = Render("ValuePanel", "c1=1");
     ASSERT_TRUE(turned);
     auto plain = Render("ValuePanel");
-    EXPECT_TRUE(Near(*turned, 235, 196, {plain->GetPixel(25, 196).R8(), plain->GetPixel(25, 196).G8(),
+    EXPECT_TRUE(Near(turned->GetPixel(235, 196), {plain->GetPixel(25, 196).R8(), plain->GetPixel(25, 196).G8(),
                                          plain->GetPixel(25, 196).B8()}, 4));
 }
 
@@ -114,15 +94,15 @@ TEST_F(GameMenuPreview, ThePopupShowsTheSwitchOrTheNumberFieldByPage) {
     auto num = Render("ValuePop", "c1=1");
     ASSERT_TRUE(sw && num);
     // The switch page: the toggle's white knob and its "OFF", no field.
-    EXPECT_GT(White(*sw, 36, 136, 84, 176), 100);
-    EXPECT_GT(White(*sw, 140, 140, 200, 172), 20);
-    EXPECT_TRUE(Near(*sw, 400, 156, kWindow));
+    EXPECT_GT(Lit(*sw, 36, 136, 84, 176), 100);
+    EXPECT_GT(Lit(*sw, 140, 140, 200, 172), 20);
+    EXPECT_TRUE(Near(sw->GetPixel(400, 156), kWindow));
     // The number page: the dark field with its frame across the popup, no toggle.
-    EXPECT_TRUE(Near(*num, 400, 156, {0x12, 0x17, 0x33}, 16));
-    EXPECT_TRUE(Near(*num, 25, 156, kFrame, 40));
-    EXPECT_EQ(White(*num, 36, 136, 84, 176), 0);
+    EXPECT_TRUE(Near(num->GetPixel(400, 156), {0x12, 0x17, 0x33}, 16));
+    EXPECT_TRUE(Near(num->GetPixel(25, 156), kFrame, 40));
+    EXPECT_EQ(Lit(*num, 36, 136, 84, 176), 0);
     // Confirm on both.
-    for (const auto* img : {&*sw, &*num}) EXPECT_GT(White(*img, 540, 310, 660, 350), 30);
+    for (const auto* img : {&*sw, &*num}) EXPECT_GT(Lit(*img, 540, 310, 660, 350), 30);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "data/records/system_records.h"
 #include "data/store/single_data.h"
-#include "engine/engine.h"
+#include "runtime/screens/GameMenuList.h"
 #include "runtime/screens/GameSaveUICtrl.h"
 #include "runtime/screens/GameTittleUICtrl.h"
 #include "runtime/screens/GameValueUICtrl.h"
@@ -65,19 +65,11 @@ void GameMenuUICtrl::OnEnter() {
 }
 
 void GameMenuUICtrl::MoveInput(InputType dir) {
-    double now = eng::Engine::Get().time();
-    if (now < timer) return;
-    // Also for NONE: a hold starts with it, so it moves first after 0.3 s.
-    timer = now + kStepSeconds;
+    if (!gamelist::PassGuard(timer, kStepSeconds)) return;
     ui::List* list = view ? view->m_list : nullptr;
     if (!list) return;
-    int i = list->selectedIndex();
-    int next = i;
-    if (dir == InputType::DOWN || dir == InputType::RIGHT) {
-        if (i + 1 < list->numItems()) next = i + 1;
-    } else if (dir == InputType::UP || dir == InputType::LEFT) {
-        if (i > 0) next = i - 1;
-    }
+    const int i = list->selectedIndex();
+    const int next = gamelist::Step(i, list->numItems(), dir);
     if (next == i) return;
     GameTittleUICtrl::PlayCursor();
     list->SetSelectedIndex(next);

@@ -7,9 +7,9 @@
 #include "data/servers/archive_servers.h"
 #include "data/servers/map_info_data_server.h"
 #include "data/store/single_data.h"
-#include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "runtime/screens/GameMenuList.h"
 #include "runtime/screens/GameRunInfo.h"
 #include "runtime/screens/GameTittleUICtrl.h"
 #include "shell/ui/PopupManager.h"
@@ -80,20 +80,13 @@ void GameSaveUICtrl::Render() {
 }
 
 void GameSaveUICtrl::MoveInput(InputType dir) {
-    double now = eng::Engine::Get().time();
-    if (now < timer) return;
-    timer = now + kStepSeconds;
+    if (!gamelist::PassGuard(timer, kStepSeconds)) return;
     // Every event past the guard clicks, also at the ends of the list.
     GameTittleUICtrl::PlayCursor();
     ui::List* list = view ? view->m_list : nullptr;
     if (!list) return;
-    int i = list->selectedIndex();
-    int next = i;
-    if (dir == InputType::DOWN || dir == InputType::RIGHT) {
-        if (i + 1 < list->numItems()) next = i + 1;
-    } else if (dir == InputType::UP || dir == InputType::LEFT) {
-        if (i > 0) next = i - 1;
-    }
+    const int i = list->selectedIndex();
+    const int next = gamelist::Step(i, list->numItems(), dir);
     if (next == i) return;
     list->SetSelectedIndex(next);
     list->ScrollToView(next);

@@ -12,6 +12,7 @@
 #include "data/servers/archive_servers.h"
 #include "data/servers/map_info_data_server.h"
 #include "game_fixture.h"
+#include "runtime/screens/GameMenuList.h"
 #include "runtime/screens/GameMenuUICtrl.h"
 #include "runtime/screens/GameRunInfo.h"
 #include "runtime/screens/GameSaveUICtrl.h"
@@ -275,6 +276,34 @@ TEST_F(MenuSaveTest, RefusedLoadsToastAndStayOnTheSaveScreen) {
         s->MenuClick();
         Step();
     }
+}
+
+TEST_F(MenuSaveTest, TheStickStepsTheSlotsOncePerGuardAndStopsAtTheEnds) {
+    struct Case {
+        int at, count;
+        InputType dir;
+        int want;
+    };
+    const std::vector<Case> cases = {
+        {0, 6, InputType::DOWN, 1}, {0, 6, InputType::RIGHT, 1}, {5, 6, InputType::DOWN, 5},
+        {0, 6, InputType::UP, 0},   {3, 6, InputType::LEFT, 2},  {3, 6, InputType::NONE, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gamelist::Step(c.at, c.count, c.dir), c.want);
+
+    GameSaveUICtrl* s = SaveScreen("读档");
+    ui::List* list = s->view->m_list;
+    // A hold: NONE closes the guard, so the first DOWN right after it is ignored.
+    s->MoveInput(InputType::NONE);
+    s->MoveInput(InputType::DOWN);
+    EXPECT_EQ(list->selectedIndex(), 0);
+    for (int i = 0; i < 10; ++i) Step();
+    s->MoveInput(InputType::DOWN);
+    EXPECT_EQ(list->selectedIndex(), 1);
+    for (int k = 0; k < 8; ++k) {
+        for (int i = 0; i < 10; ++i) Step();
+        s->MoveInput(InputType::DOWN);
+    }
+    EXPECT_EQ(list->selectedIndex(), 5);
 }
 
 // ---------------------------------------------------------------- inspector
