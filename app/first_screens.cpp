@@ -14,6 +14,7 @@
 #include "map_editor/screens/MapListScreens.h"
 #include "map_editor/tileset/TilesetScreens.h"
 #include "projects/screens/ProjectScreens.h"
+#include "runtime/screens/GameMenuUICtrl.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
 
@@ -27,6 +28,7 @@ void RegisterFirstScreens() {
     RegisterPickerScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
+    RegisterGameMenuScreens();
     RegisterLogicCommandScreens();
     RegisterTilesetScreen();
     RegisterRoleCareerScreens();
