@@ -87,11 +87,14 @@ const DrawManager::Mask& DrawManager::MaskFor(const eng::Texture& tex, float sx,
     mask_.rgba.resize(static_cast<size_t>(mask_.w) * mask_.h * 4);
     const eng::Image& img = tex.image();
     float* out = mask_.rgba.data();
+    mask_.white = true;
+    mask_.alphaFor = -1;
     for (int j = 0; j < mask_.h; ++j) {
         const float v = (mask_.oy + j + 0.5f - bottom) / (top - bottom);
         for (int i = 0; i < mask_.w; ++i, out += 4) {
             const float u = (mask_.ox + i + 0.5f - left) / (right - left);
             Sample(img, u * tw - 0.5f, v * th - 0.5f, out);
+            if (out[3] > 0 && (out[0] < 1 || out[1] < 1 || out[2] < 1)) mask_.white = false;
         }
     }
     return mask_;
@@ -110,15 +113,27 @@ void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Colo
     dirty_.Add(box);
     stepBox_.Add(box);
     eng::Image& canvas = texRender->image();
+    // Inside a stroke most pixels already hold the colour at least as
+    // opaque as the stamp makes them; laying it again changes nothing, so
+    // they are passed over (the stamp must be white for that).
+    const bool same = pass == Pass::Paint && m.white;
+    const uint8_t cr = To8(c.r), cg = To8(c.g), cb = To8(c.b);
+    if (same && mask_.alphaFor != c.a) {
+        mask_.alphaFor = c.a;
+        mask_.alpha8.resize(static_cast<size_t>(m.w) * m.h);
+        for (size_t k = 0; k < mask_.alpha8.size(); ++k) mask_.alpha8[k] = To8(m.rgba[k * 4 + 3] * c.a);
+    }
     for (int j = j0; j < j1; ++j) {
         const float* s = m.rgba.data() + (static_cast<size_t>(j) * m.w + i0) * 4;
         uint8_t* d = canvas.PixelPtr(ox + i0, height - 1 - (oy + j));
-        for (int i = i0; i < i1; ++i, s += 4, d += 4) {
+        const uint8_t* a8 = same ? m.alpha8.data() + static_cast<size_t>(j) * m.w + i0 : nullptr;
+        for (int i = i0; i < i1; ++i, s += 4, d += 4, a8 += same ? 1 : 0) {
             if (pass == Pass::Erase) {
                 if (s[3] <= 0) continue;
                 d[3] = To8(d[3] / 255.f * (1 - s[3]));
                 continue;
             }
+            if (same && d[3] >= *a8 && d[0] == cr && d[1] == cg && d[2] == cb) continue;
             const float sa = s[3] * c.a;
             if (sa <= 0) continue;
             const float da = d[3] / 255.f;

@@ -94,7 +94,10 @@ private:
         uint64_t version = 0;
         float sx = 0, sy = 0, fx = -1, fy = -1;
         int ox = 0, oy = 0, w = 0, h = 0;  // pixel offsets from the whole-pixel centre
+        bool white = true;                  // every covered sample has white colour
         std::vector<float> rgba;            // w * h * 4, bottom row first
+        float alphaFor = -1;                // the colour alpha alpha8 is for
+        std::vector<uint8_t> alpha8;        // stamp alpha times that, as bytes
     };
     const Mask& MaskFor(const eng::Texture& tex, float sx, float sy, float fx, float fy);
     void Stamp(eng::Vec3 p);
