@@ -129,11 +129,16 @@ void SystemUIController::OnDispose() {
     BaseController::OnDispose();
 }
 
+void SystemUIController::OnPause(bool paused) {
+    BaseController::OnPause(paused);
+    if (paused && view()) Save();
+}
+
 void SystemUIController::Save() {
     SystemSaveData();
     if (!DataManager::Inst().Save<SystemDataServer>()) {
         eng::Log::Error("the system record was not saved: " + Config::SystemPath());
-        PopupManager::ShowMessage("保存失败");
+        PopupManager::ShowMessage(kSaveFailed);
     }
 }
 

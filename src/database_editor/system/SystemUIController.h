@@ -55,6 +55,7 @@ public:
     static constexpr const char* kShortcutHidden = "隐藏";
     static constexpr const char* kShortcutWeapon = "武器";
     static constexpr const char* kShortcutNoGoods = "空";
+    static constexpr const char* kSaveFailed = "保存失败";
 
     // Why a package name is refused (the toast), or nothing when accepted.
     static std::optional<std::string_view> PackageNameError(std::string_view text);
@@ -86,6 +87,9 @@ protected:
     void OnEnter() override;
     void OnExit() override;
     void OnDispose() override;
+    // The phone may end a paused application without an exit: the record
+    // is written at each pause too.
+    void OnPause(bool paused) override;
 
 private:
     void RenderList(int index, ui::Object* item);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/files.h"
 #include "system_fixture.h"
 #include "ui/button.h"
@@ -412,6 +413,25 @@ TEST_F(SystemTest, TheSectionListReplacesTheScreenAndTheRecordIsWritten) {
     ASSERT_EQ(Recorder::opened.size(), 1u);
     EXPECT_EQ(Recorder::opened[0].first, kSection);
     EXPECT_EQ(OnDisk().GameName, "换区");
+}
+
+TEST_F(SystemTest, APauseWritesTheRecordAndAFailedWriteIsTold) {
+    WriteRecord(Base());
+    S* s = Open();
+    s->view()->m_tittleName->SetText("暂停前");
+    eng::Engine::Get().SetPaused(true);
+    eng::Engine::Get().SetPaused(false);
+    Step(1);
+    EXPECT_EQ(Top(), s);
+    EXPECT_EQ(OnDisk().GameName, "暂停前");
+    EXPECT_FALSE(toasts->Shown(S::kSaveFailed));
+
+    // The file's folder is a plain file now: the write fails and says so.
+    const std::string blocked = Config::ProjectPath + "/blocked";
+    ASSERT_TRUE(eng::files::WriteFileAtomic(blocked, "x").ok);
+    DataManager::Inst().Find<SystemDataServer>()->path = blocked + "/system.json";
+    Leave(s);
+    EXPECT_TRUE(toasts->Shown(S::kSaveFailed));
 }
 
 }  // namespace
