@@ -3,6 +3,7 @@
 #include "database_editor/items/ItemScreens.h"
 #include "database_editor/pickers/PickerScreens.h"
 #include "database_editor/roles/RoleScreens.h"
+#include "database_editor/system/SystemScreens.h"
 #include "database_editor/values/ValueScreens.h"
 #include "events/edit/LogicCommandScreens.h"
 #include "events/edit/MoveCommandScreens.h"
@@ -33,6 +34,7 @@ void RegisterFirstScreens() {
     RegisterTilesetScreen();
     RegisterRoleCareerScreens();
     RegisterItemScreens();
+    RegisterSystemScreens();
     RegisterTextCommandScreens();
     RegisterValueScreens();
     RegisterMoveCommandScreens();
