@@ -4,7 +4,6 @@
 // properties page, the captions, fields and selection buttons.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -14,31 +13,21 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using qtest::Inked;
+using qtest::kBar;
+using qtest::kGreen;
+using qtest::kOrange;
+using qtest::kPage;
+using qtest::kWhite;
+using qtest::Near;
 
-bool Near(eng::Color p, Rgb c, int tol = 12) {
-    return std::abs(p.R8() - c.r) <= tol && std::abs(p.G8() - c.g) <= tol && std::abs(p.B8() - c.b) <= tol;
-}
+constexpr qtest::Rgb kRed{0xE5, 0x48, 0x4D};
 
-constexpr Rgb kBar{0x2D, 0x31, 0x42}, kPage{0xF4, 0xF5, 0xF7}, kWhite{0xFF, 0xFF, 0xFF}, kGreen{0x3D, 0xBE, 0x7A},
-    kRed{0xE5, 0x48, 0x4D}, kOrange{0xFF, 0x8A, 0x3D};
-
-class AnimationPreview : public ::testing::Test {
+class AnimationPreview : public qtest::PreviewTest {
 public:
     std::optional<eng::Image> Render(const std::string& item, const std::string& args = "") {
-        std::string out = tmp_ / (item + std::to_string(++n_) + ".png");
-        if (!qtest::RunPreview(tmp_, "EventEditor", item, args, out)) return std::nullopt;
-        return eng::Image::Load(out);
+        return PreviewTest::Render(item, args, item + std::to_string(++n_) + ".png");
     }
-    static int Inked(const eng::Image& img, int x0, int y0, int x1, int y1, Rgb c) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += !Near(img.GetPixel(x, y), c, 40);
-        return n;
-    }
-    qtest::TempDir tmp_;
     int n_ = 0;
 };
 

@@ -42,32 +42,31 @@ void AniPopUIController::OnEnter() {
     BaseController::OnEnter();
 }
 
-void AniPopUIController::SelectImg() {
-    EventEditor::UI_AniSetPanel* v = view();
-    if (!v || !v->m_aniimg) return;
+namespace {
+
+// Opens a file picker on `root` with the button's file chosen; a choice
+// becomes the button's title.
+void PickFileInto(BaseController* screen, EventEditor::UI_textBGLBtn* button, const char* picker, const std::string& root) {
+    if (!button) return;
     SelectFile::Info info;
-    info.rootpath = Config::AnimationLibFolder();
-    info.selectpath = v->m_aniimg->title();
-    eng::Handle<AniPopUIController> self(this);
-    PushScreen("SelectImgUIController", std::any(info), [self](const std::any& r) {
+    info.rootpath = root;
+    info.selectpath = button->title();
+    ui::Handle<EventEditor::UI_textBGLBtn> target(button);
+    eng::Handle<BaseController> self(screen);
+    BaseController::PushScreen(picker, std::any(info), [self, target](const std::any& r) {
         const std::string* file = std::any_cast<std::string>(&r);
-        AniPopUIController* s = self.get();
-        if (file && !file->empty() && s && s->view() && s->view()->m_aniimg) s->view()->m_aniimg->SetTitle(*file);
+        if (file && !file->empty() && self && target) target->SetTitle(*file);
     });
 }
 
+}  // namespace
+
+void AniPopUIController::SelectImg() {
+    if (EventEditor::UI_AniSetPanel* v = view()) PickFileInto(this, v->m_aniimg, "SelectImgUIController", Config::AnimationLibFolder());
+}
+
 void AniPopUIController::SelectAudio() {
-    EventEditor::UI_AniSetPanel* v = view();
-    if (!v || !v->m_audio) return;
-    SelectFile::Info info;
-    info.rootpath = Config::AudioEffLibFolder();
-    info.selectpath = v->m_audio->title();
-    eng::Handle<AniPopUIController> self(this);
-    PushScreen("SelectAudioUIController", std::any(info), [self](const std::any& r) {
-        const std::string* file = std::any_cast<std::string>(&r);
-        AniPopUIController* s = self.get();
-        if (file && !file->empty() && s && s->view() && s->view()->m_audio) s->view()->m_audio->SetTitle(*file);
-    });
+    if (EventEditor::UI_AniSetPanel* v = view()) PickFileInto(this, v->m_audio, "SelectAudioUIController", Config::AudioEffLibFolder());
 }
 
 void AniPopUIController::SelectTarget() {

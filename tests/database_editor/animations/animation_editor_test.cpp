@@ -14,6 +14,7 @@
 #include "database_editor/animations/AniScreens.h"
 #include "database_editor/animations/AniUIController.h"
 #include "database_editor/items/fixture.h"
+#include "device/SelectFile.h"
 #include "engine/render_texture.h"
 #include "engine/texture.h"
 #include "ui/list.h"
@@ -193,7 +194,14 @@ TEST_F(AnimationEditor, ThreeFramesMadeThroughTheScreensPlayAtFifteenFramesOnThe
     Step(8);
     auto* pop = dynamic_cast<AniPopUIController*>(Top());
     ASSERT_NE(pop, nullptr) << "one frame: the settings first";
-    pop->view()->m_aniimg->SetTitle("strike.png");
+    pop->SelectImg();
+    Step(8);
+    ASSERT_TRUE(itemtest::FakePicker::last);
+    EXPECT_EQ(std::any_cast<SelectFile::Info>(itemtest::FakePicker::request).rootpath, Config::AnimationLibFolder());
+    itemtest::FakePicker::last->Answer(std::string("strike.png"));
+    Step(8);
+    ASSERT_EQ(Top(), pop);
+    EXPECT_EQ(pop->view()->m_aniimg->title(), "strike.png");
     pop->view()->m_input->SetValue(3);
     pop->ClickComfirm();
     Step(8);
