@@ -1,5 +1,6 @@
 #include "first_screens.h"
 
+#include "database_editor/animations/AniScreens.h"
 #include "database_editor/items/ItemScreens.h"
 #include "database_editor/pickers/PickerScreens.h"
 #include "database_editor/roles/RoleScreens.h"
@@ -35,6 +36,7 @@ void RegisterFirstScreens() {
     RegisterRoleCareerScreens();
     RegisterItemScreens();
     RegisterSystemScreens();
+    RegisterAnimationScreens();
     RegisterTextCommandScreens();
     RegisterValueScreens();
     RegisterMoveCommandScreens();
