@@ -334,3 +334,57 @@ TEST_F(PublishScript, TheDropListsSecondEntryPublishesTheWholeProjectAsAnImporta
 }
 
 }  // namespace
+
+namespace {
+
+// Packages of this name for every second of the next minute and a half were
+// published already: the new one takes a free name beside them and none of
+// them is touched.
+TEST_F(PublishScript, APublishInASecondThatHasAPackageAlreadyKeepsBoth) {
+    std::vector<std::string> earlier;
+    const std::time_t now = std::time(nullptr);
+    for (int s = -1; s < 90; ++s) {
+        earlier.push_back("新的冒险_" + LocalStamp(now + s) + ".apk");
+        ASSERT_TRUE(eng::files::WriteFileAtomic(Root() + earlier.back(), "earlier " + earlier.back()));
+    }
+    ASSERT_EQ(Publish("155 tap 144 1176\n170 tap " + std::string(kConfirm) + "\n"), 0) << err;
+    for (const std::string& n : earlier) EXPECT_EQ(eng::files::ReadFile(Root() + n), "earlier " + n) << n;
+    std::vector<std::string> made;
+    for (const std::string& n : Files(".apk"))
+        if (std::find(earlier.begin(), earlier.end(), n) == earlier.end()) made.push_back(n);
+    ASSERT_EQ(made.size(), 1u) << err;
+    static const std::regex name("^新的冒险_[0-9]{12}_1\\.apk$");
+    EXPECT_TRUE(std::regex_match(made[0], name)) << made[0];
+    EXPECT_TRUE(device::package::VerifyJar(Root() + made[0]));
+}
+
+// A project whose settings hold an empty package name: the request is
+// refused with the toast before anything runs, and the version code still
+// counts it.
+TEST_F(PublishScript, AnEmptyPackageNameIsRefusedBeforePublishingStarts) {
+    const std::string file = project + "/data/system.json";
+    std::string system = eng::files::ReadFile(file).value_or("");
+    const std::string from = "\"packageName\":\"com.quillora.newgame\"";
+    ASSERT_NE(system.find(from), std::string::npos);
+    system.replace(system.find(from), from.size(), "\"packageName\":\"\"");
+    ASSERT_TRUE(eng::files::WriteFileAtomic(file, system));
+    ASSERT_EQ(RunEditor(std::string(kToSystem) + "150 screenshot @/before.png\n155 tap 144 1176\n160 screenshot @/toast.png\n"
+                                                 "200 screenshot @/after.png\n"),
+              0)
+        << err;
+    EXPECT_TRUE(LoggedSteps().empty()) << err;
+    EXPECT_TRUE(Files(".apk").empty());
+    EXPECT_FALSE(fs::exists(tmp / "cachezip"));
+    auto before = Shot("before.png"), toast = Shot("toast.png"), after = Shot("after.png");
+    ASSERT_TRUE(before && toast && after);
+    // The toast's dark pill, and no dialog's backdrop over the page.
+    auto pill = [](const eng::Image& img) {
+        return qtest::CountPixels(img, 100, 900, 620, 1120, [](eng::Color c) { return c.R8() < 90 && c.G8() < 90 && c.B8() < 90; });
+    };
+    EXPECT_GT(pill(*toast), pill(*before) + 2000);
+    EXPECT_TRUE(Near(toast->GetPixel(600, 1250), qtest::kPage));
+    EXPECT_TRUE(Near(after->GetPixel(600, 1250), qtest::kPage));
+    EXPECT_NE(eng::files::ReadFile(file).value_or("").find("\"vc\":2"), std::string::npos);
+}
+
+}  // namespace
