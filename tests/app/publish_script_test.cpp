@@ -331,6 +331,21 @@ TEST_F(PublishScript, TheDropListsSecondEntryPublishesTheWholeProjectAsAnImporta
     const std::string system = Entry(apk, "assets/data/system.json");
     EXPECT_NE(system.find("\"vc\":2"), std::string::npos) << system;
     EXPECT_NE(Entry(apk, "AndroidManifest.xml").find("android:versionCode=\"2\""), std::string::npos);
+
+    // Imported again as a new project ("+", a name, 导入, the package's path
+    // typed into the picker's question): the project's files come back.
+    const std::string import = "20 tap 640 1200\n40 tap 360 214\n42 text 再导入\n46 tap 480 638\n72 tap 360 624\n74 text " +
+                               apk + "\n76 tap 360 724\n600 quit\n";
+    ASSERT_EQ(RunEditor(import), 0) << err;
+    const std::string again = Root() + "再导入";
+    int compared = 0;
+    for (auto it = fs::recursive_directory_iterator(project); it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_regular_file()) continue;
+        const std::string rel = fs::relative(it->path(), project).generic_string();
+        EXPECT_EQ(eng::files::ReadFile(again + "/" + rel), eng::files::ReadFile(it->path().string())) << rel;
+        ++compared;
+    }
+    EXPECT_EQ(compared, files);
 }
 
 }  // namespace
