@@ -403,3 +403,34 @@ TEST_F(PublishScript, AnEmptyPackageNameIsRefusedBeforePublishingStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each step title as the wait panel draws it: white text of 24 on one line,
+// centred inside the dark card with room to spare.
+TEST(PublishPanel, EveryStepTitleFitsTheWaitCardOnOneLine) {
+    qtest::TempDir tmp;
+    int n = 0;
+    for (const std::string& t : StepTitles()) {
+        SCOPED_TRACE(t);
+        const std::string png = tmp / ("t" + std::to_string(++n) + ".png");
+        ASSERT_TRUE(qtest::RunPreview(tmp, "EventEditor", "WaitPopup", "'text:title=" + t + "'", png));
+        auto img = eng::Image::Load(png);
+        ASSERT_TRUE(img);
+        EXPECT_TRUE(Near(img->GetPixel(250, 530), 0x2D, 0x31, 0x42, 40));  // the card
+        int x0 = 720, x1 = -1, y0 = 1280, y1 = -1;
+        for (int y = 592; y < 760; ++y)
+            for (int x = 240; x < 480; ++x)
+                if (TitleInk(img->GetPixel(x, y))) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "no text";
+        EXPECT_GT(qtest::Lit(*img, 240, 592, 480, 760), 40 * static_cast<int>(t.size() / 3));
+        EXPECT_LE(y1 - y0, 32);                 // one line of 24
+        EXPECT_GE(x0, 256);                     // inside the card's margins
+        EXPECT_LE(x1, 464);
+        EXPECT_LE(std::abs((x0 + x1) / 2 - 360), 8);  // centred
+    }
+}
+
+}  // namespace
