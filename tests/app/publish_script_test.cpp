@@ -270,11 +270,12 @@ TEST_F(PublishScript, PublishingAGameEndsWithOneSignedPackageThatStartsAsTheGame
     EXPECT_NE(Entry(apk, "AndroidManifest.xml").find("package=\"com.quillora.newgame\""), std::string::npos);
 
     // Started on its package, with nothing of the source tree, it is the
-    // game: its window title, its splash, its title screen.
+    // game: its window title, its splash, its title screen, its start map.
     const std::string home = tmp / "player";
     const std::string play = tmp / "play.txt";
     ASSERT_TRUE(eng::files::WriteFileAtomic(play, "3 screenshot " + (tmp / "splash.png") + "\n100 screenshot " +
-                                                      (tmp / "title.png") + "\n100 quit\n"));
+                                                      (tmp / "title.png") + "\n101 tap 360 896\n220 screenshot " +
+                                                      (tmp / "map.png") + "\n220 quit\n"));
     std::string out;
     ASSERT_EQ(Shell("QUILLORA_HOME='" + home + "' QUILLORA_ASSETS='" + (tmp / "none") + "' " + QUILLORA_BINARY +
                         " --headless --package '" + apk + "' --script '" + play + "'",
@@ -294,6 +295,13 @@ TEST_F(PublishScript, PublishingAGameEndsWithOneSignedPackageThatStartsAsTheGame
         EXPECT_GT(frame.B8(), frame.R8() + 30) << y;
         EXPECT_GT(qtest::Lit(*title, 300, y - 18, 420, y + 18), 60) << y;
     }
+    // 开始: the start map of the used files, under the hero's HP bar.
+    auto map = Shot("map.png");
+    ASSERT_TRUE(map) << out;
+    const eng::Color grass = map->GetPixel(100, 400), hp = map->GetPixel(100, 73);
+    EXPECT_GT(grass.G8(), grass.R8() + 40);
+    EXPECT_GT(grass.G8(), grass.B8() + 40);
+    EXPECT_TRUE(Near(hp, 0xE5, 0x48, 0x4D, 30));
 
     QTEST_REQUIRE_TOOL("jarsigner");
     QTEST_REQUIRE_TOOL("apksigner");
