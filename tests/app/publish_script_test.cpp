@@ -29,6 +29,7 @@
 #include "support/scripted_run.h"
 #include "support/template_project.h"
 #include "support/tools.h"
+#include "support/zip_names.h"
 
 namespace fs = std::filesystem;
 
@@ -73,31 +74,9 @@ size_t Differ(const std::vector<bool>& a, const std::vector<bool>& b) {
     return n;
 }
 
-std::set<std::string> Entries(const std::string& zipPath) {
-    std::set<std::string> out;
-    int err = 0;
-    zip_t* z = zip_open(zipPath.c_str(), ZIP_RDONLY, &err);
-    if (!z) return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) out.insert(zip_get_name(z, i, 0));
-    zip_discard(z);
-    return out;
-}
-
 std::string Entry(const std::string& zipPath, const std::string& name) {
     auto r = device::ReadZipEntry(zipPath, name, 8 << 20);
     return r.ok && r.found ? r.bytes : "<none>";
-}
-
-int Shell(const std::string& cmd, std::string* output) {
-    std::string all;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) all.append(buf, n);
-    int rc = ::pclose(p);
-    *output = all;
-    return WIFEXITED(rc) && !WIFSIGNALED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
 std::string LocalStamp(std::time_t t) {
@@ -262,7 +241,7 @@ TEST_F(PublishScript, PublishingAGameEndsWithOneSignedPackageThatStartsAsTheGame
     // Signed (the outside verifiers at the end).
     const device::package::Result v = device::package::VerifyJar(apk);
     EXPECT_TRUE(v) << v.error;
-    const std::set<std::string> names = Entries(apk);
+    const std::set<std::string> names = qtest::ZipNames(apk);
     EXPECT_EQ(Entry(apk, "assets/config.txt").rfind("{\"type\":2,", 0), 0u);
     for (const char* absent : {"assets/testkey.x509.pem", "assets/testkey.pk8", "assets/icon/icon.png"})
         EXPECT_EQ(names.count(absent), 0u) << absent;
@@ -277,7 +256,7 @@ TEST_F(PublishScript, PublishingAGameEndsWithOneSignedPackageThatStartsAsTheGame
                                                       (tmp / "title.png") + "\n101 tap 360 896\n220 screenshot " +
                                                       (tmp / "map.png") + "\n220 quit\n"));
     std::string out;
-    ASSERT_EQ(Shell("QUILLORA_HOME='" + home + "' QUILLORA_ASSETS='" + (tmp / "none") + "' " + QUILLORA_BINARY +
+    ASSERT_EQ(qtest::RunCaptured("QUILLORA_HOME='" + home + "' QUILLORA_ASSETS='" + (tmp / "none") + "' " + QUILLORA_BINARY +
                         " --headless --package '" + apk + "' --script '" + play + "'",
                     &out),
               0)
@@ -305,9 +284,9 @@ TEST_F(PublishScript, PublishingAGameEndsWithOneSignedPackageThatStartsAsTheGame
 
     QTEST_REQUIRE_TOOL("jarsigner");
     QTEST_REQUIRE_TOOL("apksigner");
-    EXPECT_EQ(Shell("jarsigner -verify '" + apk + "'", &out), 0) << out;
+    EXPECT_EQ(qtest::RunCaptured("jarsigner -verify '" + apk + "'", &out), 0) << out;
     EXPECT_NE(out.find("jar verified."), std::string::npos) << out;
-    EXPECT_EQ(Shell("apksigner verify --min-sdk-version 21 --max-sdk-version 23 '" + apk + "'", &out), 0) << out;
+    EXPECT_EQ(qtest::RunCaptured("apksigner verify --min-sdk-version 21 --max-sdk-version 23 '" + apk + "'", &out), 0) << out;
 }
 
 TEST_F(PublishScript, TheDropListsSecondEntryPublishesTheWholeProjectAsAnImportablePackage) {
@@ -326,7 +305,7 @@ TEST_F(PublishScript, TheDropListsSecondEntryPublishesTheWholeProjectAsAnImporta
     EXPECT_EQ(Entry(apk, "assets/config.txt").rfind("{\"type\":3,", 0), 0u);
     // Every file of the project is in the package, byte for byte; the
     // version code went up by the request.
-    const std::set<std::string> names = Entries(apk);
+    const std::set<std::string> names = qtest::ZipNames(apk);
     int files = 0;
     for (auto it = fs::recursive_directory_iterator(project); it != fs::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file()) continue;
