@@ -173,13 +173,13 @@ public:
         return shown;
     }
     // The order of the step lines in the log.
-    std::vector<std::string> LoggedSteps() const {
+    std::vector<std::string> LoggedSteps(const std::vector<std::string>& titles = StepTitles()) const {
         std::vector<std::string> out;
         const std::string mark = "publishing: ";
         for (size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at + 1)) {
             size_t end = err.find('\n', at);
             std::string t = err.substr(at + mark.size(), end - at - mark.size());
-            if (std::find(StepTitles().begin(), StepTitles().end(), t) != StepTitles().end()) out.push_back(t);
+            if (std::find(titles.begin(), titles.end(), t) != titles.end()) out.push_back(t);
         }
         return out;
     }
@@ -358,6 +358,23 @@ TEST_F(PublishScript, APublishInASecondThatHasAPackageAlreadyKeepsBoth) {
     static const std::regex name("^新的冒险_[0-9]{12}_1\\.apk$");
     EXPECT_TRUE(std::regex_match(made[0], name)) << made[0];
     EXPECT_TRUE(device::package::VerifyJar(Root() + made[0]));
+}
+
+// What an interrupted run left in the work folder is deleted first and
+// reaches no package.
+TEST_F(PublishScript, AWorkFolderLeftByAnInterruptedRunIsClearedFirst) {
+    const std::string work = tmp / "cachezip";
+    for (const char* stale : {"release/assets/image/picture/stale.png", "release/stale.txt", "cache.apk"})
+        ASSERT_TRUE(eng::files::MakeDirs(fs::path(work + "/" + stale).parent_path().string()) &&
+                    eng::files::WriteFileAtomic(work + "/" + stale, "stale"));
+    ASSERT_EQ(Publish("155 tap 144 1176\n170 tap " + std::string(kConfirm) + "\n"), 0) << err;
+    std::vector<std::string> steps{"初始化"};
+    steps.insert(steps.end(), StepTitles().begin(), StepTitles().end());
+    EXPECT_EQ(LoggedSteps(steps), steps) << err;
+    EXPECT_FALSE(fs::exists(work));
+    const std::vector<std::string> apks = Files(".apk");
+    ASSERT_EQ(apks.size(), 1u) << err;
+    for (const std::string& n : qtest::ZipNames(Root() + apks[0])) EXPECT_EQ(n.find("stale"), std::string::npos) << n;
 }
 
 // A project whose settings hold an empty package name: the request is
