@@ -12,9 +12,11 @@
 #include "ui/button.h"
 #include "ui/combobox.h"
 #include "ui/controller.h"
+#include "ui/dragdrop.h"
 #include "ui/graph.h"
 #include "ui/list.h"
 #include "ui/loader.h"
+#include "ui/stage.h"
 #include "ui/text.h"
 #include "ui_bindings/editor/UI_AnimaBar.h"
 #include "ui_bindings/editor/UI_BackButton.h"
@@ -51,6 +53,7 @@ void AniEditUIController::OnInit() {
     }
     if (v->m_img) {
         v->m_img->AddListener(ui::Ev::TouchBegin, this, &AniEditUIController::OnPaletteBegin);
+        v->m_img->AddListener(ui::Ev::TouchMove, this, &AniEditUIController::OnPaletteMove);
         v->m_img->AddListener(ui::Ev::TouchEnd, this, &AniEditUIController::OnPaletteEnd);
     }
     if (v->m_upbtn) v->m_upbtn->AddListener(ui::Ev::Click, this, &AniEditUIController::ScrollUpClick);
@@ -59,6 +62,7 @@ void AniEditUIController::OnInit() {
         v->m_contain->AddListener(ui::Ev::TouchBegin, this, &AniEditUIController::OnTouchBegin);
         v->m_contain->AddListener(ui::Ev::TouchMove, this, &AniEditUIController::OnTouchMove);
         v->m_contain->AddListener(ui::Ev::TouchEnd, this, &AniEditUIController::OnTouchEnd);
+        v->m_contain->AddListener(ui::Ev::Drop, this, &AniEditUIController::OnDrop);
         if (v->m_contain->m_text) v->m_contain->m_text->SetVisible(false);
     }
     using Member = void (AniEditUIController::*)();
@@ -75,6 +79,7 @@ void AniEditUIController::OnInit() {
     if (v->m_no) v->m_no->AddListener(ui::Ev::Changed, this, &AniEditUIController::ChangedNo);
     if (v->m_trash) v->m_trash->AddListener(ui::Ev::Click, this, &AniEditUIController::TrachClick);
     if (v->m_return) v->m_return->AddListener(ui::Ev::Click, this, &AniEditUIController::ReturnClick);
+    InitDrop();
     if (const AniStage* s = std::any_cast<AniStage>(&data)) stage_ = *s;
     EffectManager* em = stage();
     if (!em) return;
@@ -319,17 +324,60 @@ void AniEditUIController::DragEnd(int cell, eng::Vec2 stagePoint) {
     em->InsertSprite(cell, ConvertWorldPosint(stagePoint));
 }
 
-void AniEditUIController::OnPaletteBegin(ui::EventContext& e) {
-    dragCell_ = page() == kPalette ? PaletteCell({e.x, e.y}) : std::nullopt;
+void AniEditUIController::InitDrop() {
+    ui::Loader* agent = ui::DragDropManager::Get().dragAgent();
+    agent->SetSize(AniPalette::kAgentSize, AniPalette::kAgentSize);
+    agent->SetFill(ui::LoaderFill::Scale);
 }
 
-void AniEditUIController::OnPaletteEnd(ui::EventContext& e) {
+std::optional<int> AniEditUIController::draggedCell() const {
+    ui::DragDropManager& dd = ui::DragDropManager::Get();
+    EventEditor::UI_EditAniPanel* v = view();
+    if (!dd.dragging() || !v || dd.source() != v->m_img) return std::nullopt;
+    const int* cell = std::any_cast<int>(&dd.data());
+    return cell ? std::optional<int>(*cell) : std::nullopt;
+}
+
+void AniEditUIController::OnPaletteBegin(ui::EventContext& e) {
+    dragCell_ = page() == kPalette ? PaletteCell({e.x, e.y}) : std::nullopt;
+    dragFrom_ = {e.x, e.y};
+}
+
+void AniEditUIController::OnPaletteMove(ui::EventContext& e) {
+    if (!dragCell_) return;
+    const float thr = static_cast<float>(ui::Config::DragThreshold());
+    if (std::fabs(e.x - dragFrom_.x) <= thr && std::fabs(e.y - dragFrom_.y) <= thr) return;
+    StartCellDrag(e.touchId);
+}
+
+void AniEditUIController::OnPaletteEnd(ui::EventContext&) { dragCell_.reset(); }
+
+void AniEditUIController::StartCellDrag(int touchId) {
     const std::optional<int> cell = dragCell_;
     dragCell_.reset();
     EventEditor::UI_EditAniPanel* v = view();
-    if (!cell || !v || !v->m_contain) return;
-    const eng::Vec2 p = v->m_contain->GlobalToLocal({e.x, e.y});
-    if (p.x < 0 || p.y < 0 || p.x > v->m_contain->width() || p.y > v->m_contain->height()) return;
+    EffectManager* em = stage();
+    if (!cell || !v || !em || !em->texture()) return;
+    // The picked cell follows the finger at the palette's size of a
+    // standard cell; the palette itself stays where it is.
+    InitDrop();
+    ui::DragDropManager& dd = ui::DragDropManager::Get();
+    dd.StartDrag(v->m_img, "", std::any(*cell), touchId);
+    if (!dd.dragging()) return;
+    ui::Loader* agent = dd.dragAgent();
+    agent->SetTexture(em->texture(), palette_.CellRect(*cell));
+    agent->AddListener(ui::Ev::DragEnd, this, &AniEditUIController::OnAgentEnd);
+}
+
+void AniEditUIController::OnAgentEnd() {
+    // The shared agent lets go of the sheet once the drop is over.
+    ui::DragDropManager::Get().dragAgent()->SetTexture(nullptr);
+}
+
+void AniEditUIController::OnDrop(ui::EventContext& e) {
+    EventEditor::UI_EditAniPanel* v = view();
+    const int* cell = std::any_cast<int>(&e.data);
+    if (!v || !cell || e.initiator != v->m_img) return;
     DragEnd(*cell, {e.x, e.y});
 }
 

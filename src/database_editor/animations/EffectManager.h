@@ -19,6 +19,7 @@
 #include "engine/node.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
+#include "database_editor/animations/ShowBoxCollider.h"
 #include "world/effects/AnimationCtrl.h"
 
 class EffectManager {
@@ -52,8 +53,10 @@ public:
     void PlayEnd();
     void ShowDummy(bool value);
     bool dummy() const { return dummy_; }
-    void SetShowOutline(bool on) { outlineOn_ = on; }
-    bool showOutline() const { return outlineOn_; }
+    // The outlines of the edited frame's cells (the frame editor shows them).
+    void SetShowOutline(bool on);
+    bool showOutline() const { return outline_ && outline_->shown(); }
+    ShowBoxCollider* outline() const { return outline_.get(); }
     // The preview character: cell `index` of a character sheet.
     void SetTarget(const std::string& path, int index);
     const std::string& tarpath() const { return tarpath_; }
@@ -105,12 +108,12 @@ private:
     eng::Handle<AnimationCtrl> dummyani_;
     eng::Handle<AnimationCtrl> effectani_;
     eng::Handle<eng::SpriteRenderer> target_;
+    eng::Handle<ShowBoxCollider> outline_;
     eng::Vec3 offset_{};
     int frameindex_ = 0;
     int index_ = -1;
     int lastselect_ = -1;
     bool dummy_ = false;
-    bool outlineOn_ = false;
     std::string tarpath_;
     int tarindex_ = -1;
 };
