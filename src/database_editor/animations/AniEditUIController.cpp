@@ -31,8 +31,19 @@
 
 namespace {
 
-void RenderFrameRow(int index, ui::Object* row) {
-    if (auto* b = dynamic_cast<ui::Button*>(row)) b->SetTitle(std::to_string(index + 1));
+constexpr eng::Color kFrameText{0x1F / 255.f, 0x23 / 255.f, 0x28 / 255.f, 1};
+constexpr eng::Color kFrameShown{0xFF / 255.f, 0x8A / 255.f, 0x3D / 255.f, 1};
+
+// Frame k is row k, titled k + 1; the frame being edited is orange and bold.
+void RenderFrameRow(const ui::List* list, int index, ui::Object* row) {
+    auto* b = dynamic_cast<ui::Button*>(row);
+    if (!b) return;
+    b->SetTitle(std::to_string(index + 1));
+    if (auto* t = b->GetChild<ui::TextField>("title")) {
+        const bool shown = list && list->selectedIndex() == index;
+        t->SetColor(shown ? kFrameShown : kFrameText);
+        t->SetBold(shown);
+    }
 }
 
 }  // namespace
@@ -47,7 +58,7 @@ void AniEditUIController::OnInit() {
         if (v->m_top->m_setbtn) v->m_top->m_setbtn->AddListener(ui::Ev::Click, this, &AniEditUIController::SetClick);
         if (v->m_top->m_prebtn) v->m_top->m_prebtn->AddListener(ui::Ev::Click, this, &AniEditUIController::PlayClick);
         if (ui::List* l = v->m_top->m_list) {
-            l->itemRenderer = &RenderFrameRow;
+            l->itemRenderer = [l](int index, ui::Object* row) { RenderFrameRow(l, index, row); };
             l->AddListener(ui::Ev::ClickItem, this, &AniEditUIController::ClickListItem);
         }
     }
@@ -208,6 +219,7 @@ void AniEditUIController::ClickListItem() {
     if (!v || !em) return;
     const int row = v->m_top && v->m_top->m_list ? v->m_top->m_list->selectedIndex() : 0;
     if (row >= 0) em->SetFrameIndex(row);
+    if (v->m_top && v->m_top->m_list) v->m_top->m_list->RefreshVirtualList();
     em->SetSelectIndex(-1);
     RefreshViewData();
 }

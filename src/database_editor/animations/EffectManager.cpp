@@ -39,7 +39,9 @@ EffectManager::EffectManager() {
     c->orthographicSize = kOrthoSize;
     c->pixelsPerUnit = static_cast<float>(kHeight) / (2 * kOrthoSize);
     c->targetTexture = rt_;
-    c->backgroundColor = {0, 0, 0, 0};
+    // The stage's ground is the editor's dark bar colour, on which the
+    // light effect sheets stand out.
+    c->backgroundColor = kStageGround;
     c->depth = -10;
     camera_ = eng::Handle<eng::Camera>(c);
     c->SetEnabled(false);

@@ -28,6 +28,7 @@ public:
     static constexpr float kOrthoSize = 3;
     static constexpr eng::Vec3 CameraOffset{1000, 1000, 1000};
     static constexpr eng::Color kDummyColor{1, 1, 1, 0.2f};
+    static constexpr eng::Color kStageGround{0x2D / 255.f, 0x31 / 255.f, 0x42 / 255.f, 1};
     // A frame holds at most this many entries.
     static constexpr int kMaxEntries = 16;
 
