@@ -96,4 +96,13 @@ TEST_F(AnimationPreview, TheStagesCoordinateLabelIsWhiteOnTheDarkStage) {
     EXPECT_GT(qtest::Lit(*img, 16, 196, 110, 234), 60);
 }
 
+TEST_F(AnimationPreview, AListRowIsWhiteAndTheShownOneIsMarked) {
+    auto plain = Render("AniItem", "text:title=01:斩击");
+    auto shown = Render("AniItem", "button=3 text:title=01:斩击");
+    ASSERT_TRUE(plain && shown);
+    EXPECT_TRUE(Near(plain->GetPixel(400, 40), kWhite));
+    EXPECT_TRUE(Near(shown->GetPixel(400, 40), qtest::kPressed));
+    EXPECT_GT(qtest::Inked(*shown, 24, 20, 130, 68), 60) << "its title";
+}
+
 }  // namespace

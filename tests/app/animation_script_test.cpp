@@ -118,6 +118,12 @@ TEST_F(AnimationScript, ThreeFramesMadeThroughTheScreensPlayOnTheStageAndAreSave
         << a["frames"].dump();
     EXPECT_EQ(all["animations"][0]["name"], "斩击") << "the template's record stays";
 
+    // The list marks the record shown, as the other sections do.
+    auto list = Shot("list.png");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(Near(list->GetPixel(300, 160), qtest::kPressed)) << "斩击, shown";
+    EXPECT_TRUE(Near(list->GetPixel(240, 840), kBar)) << "the stage";
+
     auto settings = Shot("settings.png");
     ASSERT_TRUE(settings);
     EXPECT_GT(Lit(*settings, 290, 25, 430, 75), 100) << "动画设置";
@@ -175,6 +181,8 @@ TEST_F(AnimationScript, ThreeFramesMadeThroughTheScreensPlayOnTheStageAndAreSave
     ASSERT_TRUE(back);
     EXPECT_TRUE(Near(back->GetPixel(360, 842), CellRgb(0), 6));
     EXPECT_TRUE(Near(back->GetPixel(100, 600), kBar, 6));
+    EXPECT_TRUE(Near(back->GetPixel(300, 250), qtest::kPressed)) << "the new record's row";
+    EXPECT_TRUE(Near(back->GetPixel(300, 160), qtest::kWhite));
 }
 
 }  // namespace
