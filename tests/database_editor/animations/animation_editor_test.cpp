@@ -288,18 +288,18 @@ TEST_F(AnimationEditor, ACellDraggedFromThePaletteFollowsTheFingerAndLandsWhereR
     const eng::Vec2 mid = v->m_contain->LocalToGlobal({v->m_contain->width() / 2, v->m_contain->height() / 2});
     const eng::Vec2 right = v->m_contain->LocalToGlobal({v->m_contain->width() / 2 + 1.5f * 125 * v->m_contain->width() / 720, v->m_contain->height() / 2});
 
-    // Cell 7: third column, second row of the 960-pixel sheet.
-    const eng::Vec2 from = icon->LocalToGlobal({side * 2.5f, side * 1.5f});
+    // Cell 3: fourth column of the first row of the 960-pixel sheet.
+    const eng::Vec2 from = icon->LocalToGlobal({side * 3.5f, side * 0.5f});
     qtest::TouchDown(from);
     EXPECT_FALSE(dd.dragging()) << "a touch alone picks nothing up";
     qtest::TouchMove({from.x, from.y - 40});
     ASSERT_TRUE(dd.dragging());
-    EXPECT_EQ(ed->draggedCell(), 7);
+    EXPECT_EQ(ed->draggedCell(), 3);
     EXPECT_EQ(agent->parent(), ui::Root::Get());
     EXPECT_FLOAT_EQ(agent->width(), 144);
     EXPECT_FLOAT_EQ(agent->height(), 144);
     EXPECT_EQ(agent->texture().texture, ed->stage()->texture());
-    EXPECT_EQ(agent->texture().rect, (eng::Rect{384, 192, 192, 192}));
+    EXPECT_EQ(agent->texture().rect, (eng::Rect{576, 0, 192, 192}));
     EXPECT_EQ(v->m_img->xy(), (eng::Vec2{0, 928})) << "the palette stays where it is";
     const eng::Vec2 halfway{(from.x + mid.x) / 2, (from.y + mid.y) / 2};
     qtest::TouchMove(halfway);
@@ -309,7 +309,7 @@ TEST_F(AnimationEditor, ACellDraggedFromThePaletteFollowsTheFingerAndLandsWhereR
     // The picture is drawn there, above the stage: the cell's own colour.
     Step(1);
     const eng::Color seen = Frame().GetPixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
-    EXPECT_TRUE(Near(seen, CellColor(7))) << seen.R8() << "," << seen.G8() << "," << seen.B8();
+    EXPECT_TRUE(Near(seen, CellColor(3))) << seen.R8() << "," << seen.G8() << "," << seen.B8();
     qtest::TouchMove(mid);
     qtest::TouchUp(mid);
     Step(1);
@@ -317,7 +317,7 @@ TEST_F(AnimationEditor, ACellDraggedFromThePaletteFollowsTheFingerAndLandsWhereR
     EXPECT_EQ(agent->parent(), nullptr) << "the picture goes at the release";
     EXPECT_EQ(agent->texture().texture, nullptr) << "and lets go of the sheet";
     ASSERT_EQ(ed->stage()->Count(), 1);
-    EXPECT_EQ(ed->stage()->model.frames[0][0][0], 7);
+    EXPECT_EQ(ed->stage()->model.frames[0][0][0], 3);
     EXPECT_NEAR(ed->stage()->model.frames[0][0][1], 0, 1);
     EXPECT_NEAR(ed->stage()->model.frames[0][0][2], 0, 1);
 
