@@ -75,6 +75,17 @@ public:
         m.frames = std::move(frames);
         return m;
     }
+    // The list's edit button on a record of two frames or more: the frame editor.
+    AniEditUIController* EditFrames(AniUIController* list) {
+        list->EditClick();
+        Step(8);
+        return dynamic_cast<AniEditUIController*>(Top());
+    }
+    // A point of the stage area, `units` right of its centre.
+    static eng::Vec2 StagePoint(EventEditor::UI_EditAniPanel* v, float units = 0) {
+        const float w = v->m_contain->width(), h = v->m_contain->height();
+        return v->m_contain->LocalToGlobal({w / 2 + units * 125 * w / EffectManager::kWidth, h / 2});
+    }
     static bool Near(eng::Color a, eng::Color b) {
         auto d = [](float x, float y) { return std::abs(x - y) < 0.03f; };
         return d(a.r, b.r) && d(a.g, b.g) && d(a.b, b.b) && d(a.a, b.a);
@@ -246,10 +257,7 @@ TEST_F(AnimationEditor, PaletteCellsAreTheCellsThePlayerCuts) {
 
 TEST_F(AnimationEditor, OnANarrowSheetTheDroppedCellIsTheOneShownUnderTheFinger) {
     Project({Anim(0, "narrow.png", {{}, {}})});
-    auto* list = Open<AniUIController>();
-    list->EditClick();
-    Step(8);
-    auto* ed = dynamic_cast<AniEditUIController*>(Top());
+    auto* ed = EditFrames(Open<AniUIController>());
     ASSERT_NE(ed, nullptr);
     EventEditor::UI_EditAniPanel* v = ed->view();
     ui::Loader* icon = v->m_img->m_icon;
@@ -258,8 +266,7 @@ TEST_F(AnimationEditor, OnANarrowSheetTheDroppedCellIsTheOneShownUnderTheFinger)
     const eng::Vec2 at = icon->LocalToGlobal({side * 2.5f, side * 1.5f});
     const auto cell = ed->PaletteCell(at);
     ASSERT_EQ(cell, 5);
-    const eng::Vec2 mid = v->m_contain->LocalToGlobal({v->m_contain->width() / 2, v->m_contain->height() / 2});
-    ed->DragEnd(*cell, mid);
+    ed->DragEnd(*cell, StagePoint(v));
     EffectManager* em = ed->stage();
     ASSERT_EQ(em->Count(), 1);
     EXPECT_EQ(em->model.frames[0][0][0], 5);
@@ -276,17 +283,14 @@ TEST_F(AnimationEditor, OnANarrowSheetTheDroppedCellIsTheOneShownUnderTheFinger)
 TEST_F(AnimationEditor, ACellDraggedFromThePaletteFollowsTheFingerAndLandsWhereReleased) {
     Project({Anim(0, "strike.png", {{}, {}}), Anim(1, "row.png", {{}, {}})});
     auto* list = Open<AniUIController>();
-    list->EditClick();
-    Step(8);
-    auto* ed = dynamic_cast<AniEditUIController*>(Top());
+    auto* ed = EditFrames(list);
     ASSERT_NE(ed, nullptr);
     EventEditor::UI_EditAniPanel* v = ed->view();
     ui::Loader* icon = v->m_img->m_icon;
     const float side = ed->palette().cellSide();
     ui::DragDropManager& dd = ui::DragDropManager::Get();
     ui::Loader* agent = dd.dragAgent();
-    const eng::Vec2 mid = v->m_contain->LocalToGlobal({v->m_contain->width() / 2, v->m_contain->height() / 2});
-    const eng::Vec2 right = v->m_contain->LocalToGlobal({v->m_contain->width() / 2 + 1.5f * 125 * v->m_contain->width() / 720, v->m_contain->height() / 2});
+    const eng::Vec2 mid = StagePoint(v), right = StagePoint(v, 1.5f);
 
     // Cell 3: fourth column of the first row of the 960-pixel sheet.
     const eng::Vec2 from = icon->LocalToGlobal({side * 3.5f, side * 0.5f});
@@ -340,9 +344,7 @@ TEST_F(AnimationEditor, ACellDraggedFromThePaletteFollowsTheFingerAndLandsWhereR
     list->view()->m_list->SetSelectedIndex(1);
     list->ClickItem();
     Step(2);
-    list->EditClick();
-    Step(8);
-    ed = dynamic_cast<AniEditUIController*>(Top());
+    ed = EditFrames(list);
     ASSERT_NE(ed, nullptr);
     v = ed->view();
     ASSERT_FLOAT_EQ(ed->palette().shownHeight(), 144);
