@@ -281,7 +281,9 @@ TEST_F(AnimationEditor, OnANarrowSheetTheDroppedCellIsTheOneShownUnderTheFinger)
 }
 
 TEST_F(AnimationEditor, ACellDraggedFromThePaletteFollowsTheFingerAndLandsWhereReleased) {
-    Project({Anim(0, "strike.png", {{}, {}}), Anim(1, "row.png", {{}, {}})});
+    Frames full(2);
+    full[1].assign(EffectManager::kMaxEntries, {0, 0, 0, 100, 100, 0});
+    Project({Anim(0, "strike.png", full), Anim(1, "row.png", {{}, {}})});
     auto* list = Open<AniUIController>();
     auto* ed = EditFrames(list);
     ASSERT_NE(ed, nullptr);
@@ -337,6 +339,14 @@ TEST_F(AnimationEditor, ACellDraggedFromThePaletteFollowsTheFingerAndLandsWhereR
     Step(1);
     EXPECT_FALSE(dd.dragging());
     EXPECT_EQ(ed->stage()->Count(), 2);
+
+    // A frame that holds sixteen cells refuses a seventeenth.
+    v->m_top->m_list->SetSelectedIndex(1);
+    ed->ClickListItem();
+    qtest::Drag(from, mid, 6);
+    Step(1);
+    EXPECT_TRUE(toasts->Shown(AniEditUIController::kFull));
+    EXPECT_EQ(ed->stage()->Count(), EffectManager::kMaxEntries);
     ed->ClickReturn();
     Step(8);
 
