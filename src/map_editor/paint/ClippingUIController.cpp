@@ -74,6 +74,9 @@ void ClippingUIController::OnInit() {
     }
     if (v->m_mergeBtn)
         v->m_mergeBtn->AddListener(ui::Ev::Click, ui::KeyOf(me, "make"), [this](ui::EventContext&) { ClickComfirm(); });
+    // The link glyph is drawn for dark bars; on this light page it takes the
+    // text colour while unlinked.
+    if (v->m_chain_btn && v->m_chain_btn->m_n0) v->m_chain_btn->m_n0->SetColor(eng::Color::FromRGBA8(0x1F, 0x23, 0x28));
     ShowScale(v->m_scalex, scalex);
     ShowScale(v->m_scaley, scaley);
     if (v->m_clipLoader && v->m_clipLoader->m_icon) v->m_clipLoader->m_icon->SetVisible(false);
