@@ -140,7 +140,9 @@ TEST(ClipTransform, HalfScaleAveragesWithoutFringe) {
     ASSERT_EQ(out->height(), 1);
     for (int x = 0; x < 2; ++x) {
         const eng::Color c = out->GetPixel(x, 0);
-        if (c.A8() > 0) EXPECT_EQ(c.R8(), 255) << x;
+        if (c.A8() > 0) {
+            EXPECT_EQ(c.R8(), 255) << x;
+        }
         EXPECT_EQ(c.G8() + c.B8(), 0) << x;
     }
 }

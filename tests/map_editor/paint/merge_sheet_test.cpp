@@ -98,7 +98,7 @@ class MergeCompose : public qtest::EngineTest {};
 
 // A frame of 32 x 48 filled with one colour, with a marker pixel at its
 // top-left so that a mirror shows.
-std::shared_ptr<eng::Texture> Frame(eng::Color c, int w = 32, int h = 48) {
+std::shared_ptr<eng::Texture> MakeFrame(eng::Color c, int w = 32, int h = 48) {
     auto t = eng::Texture::Create(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) t->SetPixel(x, y, c);
@@ -112,7 +112,7 @@ std::shared_ptr<eng::Texture> Frame(eng::Color c, int w = 32, int h = 48) {
 // pixel for pixel, mirrored in the right row, and nothing in the up row.
 TEST_F(MergeCompose, TheGameCutsTheSheetBackIntoTheFrames) {
     const std::array<std::shared_ptr<eng::Texture>, 4> frames = {
-        Frame({1, 0, 0, 1}), Frame({0, 1, 0, 1}), Frame({0, 0, 1, 1}), Frame({1, 1, 0, 0.5f})};
+        MakeFrame({1, 0, 0, 1}), MakeFrame({0, 1, 0, 1}), MakeFrame({0, 0, 1, 1}), MakeFrame({1, 1, 0, 0.5f})};
     std::array<const eng::Texture*, merge::kSlots> pics{};
     pics[0] = frames[0].get();
     pics[1] = frames[1].get();
@@ -151,7 +151,7 @@ TEST_F(MergeCompose, TheGameCutsTheSheetBackIntoTheFrames) {
 // A 64 x 64 frame in a 32 x 48 cell is drawn at half size, centred: 32 x 32
 // with 8 empty rows above and below.
 TEST_F(MergeCompose, ALargerFrameIsFittedAndCentred) {
-    auto big = Frame({0, 0, 1, 1}, 64, 64);
+    auto big = MakeFrame({0, 0, 1, 1}, 64, 64);
     std::array<const eng::Texture*, merge::kSlots> pics{};
     pics[12] = big.get();  // up 1: the bottom-left cell of the sheet
     DrawManager dm;
