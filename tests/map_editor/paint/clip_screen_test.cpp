@@ -14,16 +14,12 @@
 #include "device/GetGallery.h"
 #include "engine/files.h"
 #include "engine/image.h"
+#include "map_editor/paint/clip_merge_fixture.h"
 #include "map_editor/paint/ClippingUIController.h"
-#include "map_editor/paint/ImageToolScreens.h"
 #include "map_editor/paint/PaintLinks.h"
 #include "shell/states/StateManager.h"
-#include "shell/support/shell_test.h"
-#include "support/ui_capture.h"
 #include "ui/loader.h"
-#include "ui/package.h"
 #include "ui/textinput.h"
-#include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_ChainButton.h"
 #include "ui_bindings/editor/UI_CheckBtn.h"
 #include "ui_bindings/editor/UI_ClipLoader.h"
@@ -36,28 +32,8 @@ using State1_0::StateManager;
 
 namespace {
 
-class ClipScreen : public shelltest::ShellTest {
+class ClipScreen : public cliptest::ImageToolTest {
 public:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_NE(ui::Packages::Add("UI/EventEditor"), nullptr);
-        EventEditor::EventEditorBinder::BindAll();
-        RegisterImageToolScreens();
-        toasts = std::make_unique<qtest::ToastCapture>();
-        GetGallery::SetPathAsker([this](const std::string&, std::function<void(const std::string&)> answer) {
-            ++asked;
-            answer(picked);
-        });
-        album = tmp_.path() + "/album/";
-        fs::create_directories(album);
-    }
-    void TearDown() override {
-        GetGallery::SetPathAsker(nullptr);
-        StateManager::Instance()->Clear();
-        Step(4);
-        toasts.reset();
-        ShellTest::TearDown();
-    }
     // A w x h picture: the left half red, the right half blue, the top-left
     // pixel white.
     std::string Picture(const std::string& name, int w, int h) {
@@ -87,10 +63,7 @@ public:
     std::string Shown(EventEditor::UI_NumInput* in) { return in->m_title->text(); }
     std::string Folder(bool tileset) { return tileset ? Config::PaintTilesetFolder() : Config::PaintFolder(); }
 
-    std::unique_ptr<qtest::ToastCapture> toasts;
     ClippingUIController* screen = nullptr;
-    std::string album, picked;
-    int asked = 0;
 };
 
 TEST_F(ClipScreen, APickedPictureIsShownAndSized) {
@@ -259,6 +232,35 @@ TEST_F(ClipScreen, ALateAnswerIsDropped) {
     later(Picture("late.png", 8, 8));
     Step(8);
     EXPECT_TRUE(toasts->texts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A picture over 4096 pixels a side is shrunk on loading, keeping its
+// aspect, and says so.
+TEST_F(ClipScreen, AHugePictureIsShrunk) {
+    Open();
+    Pick(Picture("long.png", 5000, 10));
+    ASSERT_TRUE(screen->picture());
+    EXPECT_TRUE(toasts->Shown(ClippingUIController::kShrunk));
+    EXPECT_EQ(screen->picture()->width(), 4096);
+    EXPECT_EQ(screen->picture()->height(), 8);
+    EXPECT_EQ(V()->m_width->text(), "4096");
+}
+
+// Where the folder cannot be made (a file stands in its place) nothing is
+// written and the failure is said, not the path.
+TEST_F(ClipScreen, AFailedWriteIsReported) {
+    Open();
+    Pick(Picture("pic.png", 8, 8));
+    fs::create_directories(Config::RootPath());
+    ASSERT_TRUE(eng::files::WriteFileAtomic(Config::RootPath() + "Painting", "a file"));
+    screen->ClickComfirm();
+    EXPECT_TRUE(toasts->Shown(ClippingUIController::kSaveFailed));
+    EXPECT_TRUE(screen->lastWritten().empty());
+    EXPECT_TRUE(fs::is_regular_file(Config::RootPath() + "Painting"));
 }
 
 }  // namespace

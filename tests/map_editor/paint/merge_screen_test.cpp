@@ -12,17 +12,13 @@
 #include "device/GetGallery.h"
 #include "engine/files.h"
 #include "engine/image.h"
-#include "map_editor/paint/ImageToolScreens.h"
+#include "map_editor/paint/clip_merge_fixture.h"
 #include "map_editor/paint/MergeUIController.h"
 #include "shell/states/StateManager.h"
-#include "shell/support/shell_test.h"
-#include "support/ui_capture.h"
 #include "ui/controller.h"
 #include "ui/list.h"
 #include "ui/loader.h"
-#include "ui/package.h"
 #include "ui/textinput.h"
-#include "ui_bindings/editor/EventEditorBinder.h"
 #include "ui_bindings/editor/UI_GreenBtn.h"
 #include "ui_bindings/editor/UI_ImgItem.h"
 #include "ui_bindings/editor/UI_MergePanel.h"
@@ -33,27 +29,8 @@ using State1_0::StateManager;
 
 namespace {
 
-class MergeScreen : public shelltest::ShellTest {
+class MergeScreen : public cliptest::ImageToolTest {
 public:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_NE(ui::Packages::Add("UI/EventEditor"), nullptr);
-        EventEditor::EventEditorBinder::BindAll();
-        RegisterImageToolScreens();
-        toasts = std::make_unique<qtest::ToastCapture>();
-        GetGallery::SetPathAsker([this](const std::string&, std::function<void(const std::string&)> answer) {
-            answer(picked);
-        });
-        album = tmp_.path() + "/album/";
-        fs::create_directories(album);
-    }
-    void TearDown() override {
-        GetGallery::SetPathAsker(nullptr);
-        StateManager::Instance()->Clear();
-        Step(4);
-        toasts.reset();
-        ShellTest::TearDown();
-    }
     std::string Frame(const std::string& name, eng::Color c, int w = 32, int h = 48) {
         EXPECT_TRUE(eng::Image(w, h, c).SavePNG(album + name));
         return album + name;
@@ -80,9 +57,7 @@ public:
         V()->m_confirmBtn->FireClick(false);
         Step(2);
     }
-    std::unique_ptr<qtest::ToastCapture> toasts;
     MergeUIController* screen = nullptr;
-    std::string album, picked;
 };
 
 TEST_F(MergeScreen, SlotsStandAsTheSheetsCells) {
@@ -182,6 +157,21 @@ TEST_F(MergeScreen, SizesOutsideTheRangeMergeNothing) {
     ASSERT_TRUE(out);
     EXPECT_EQ(out->width, 4);
     EXPECT_EQ(out->height, 2048);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MergeScreen, AFailedWriteIsReportedAndThePageStays) {
+    Open();
+    Fill(0, Frame("f.png", {1, 0, 0, 1}));
+    fs::create_directories(Config::RootPath());
+    ASSERT_TRUE(eng::files::WriteFileAtomic(Config::RootPath() + "Painting", "a file"));
+    Merge("128", "192");
+    EXPECT_TRUE(toasts->Shown(MergeUIController::kSaveFailed));
+    EXPECT_TRUE(screen->lastWritten().empty());
+    EXPECT_EQ(V()->m_c1->selectedIndex(), 1);
 }
 
 }  // namespace
