@@ -5,6 +5,7 @@
 // the next free name. The sheet's cells and the screens are checked.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -107,6 +108,35 @@ TEST(MergeScript, AutoFillsTheSlotsAndWritesTheSheet) {
     EXPECT_GT(qtest::Inked(*size, 112, 684, 200, 724), 40);  // 192
     EXPECT_TRUE(Near(written->GetPixel(102, 200), 255, 0, 0, 4));
     EXPECT_TRUE(Near(written->GetPixel(360, 1130), qtest::kPage, 3));  // the size page has gone
+
+    // The character picker takes the sheet in: imported from the painting
+    // folder, listed after the empty entry, chosen and handed back.
+    const std::string chars = home / "sdcard/Quillora/游戏/image/character/";
+    setenv("QUILLORA_OPEN_PICKER", ("char:" + chars).c_str(), 1);
+    std::ostringstream pick;
+    pick << "40 tap 576 1220\n"  // 导入
+         << "60 tap 360 624\n"
+         << "62 text " << home / "sdcard/Quillora/Painting/Char/cat_.png" << "\n"
+         << "64 tap 360 724\n"
+         << "90 tap 360 822\n"   // the new row
+         << "100 screenshot @/picker.png\n"
+         << "110 tap 671 49\n"   // confirm
+         << "140 quit\n";
+    const int rc = qtest::RunScripted(QUILLORA_BINARY, home, pick.str(), &err);
+    unsetenv("QUILLORA_OPEN_PICKER");
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_NE(err.find("picker result: cat_.png 0"), std::string::npos) << err;
+    auto copied = eng::Image::Load(chars + "cat_.png");
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->rgba, sheet->rgba);
+    auto picker = eng::Image::Load(home / "picker.png");
+    ASSERT_TRUE(picker);
+    // The sheet shows at twice its size in the card: down 3 blue, left 1
+    // purple, the mirrored right row, the empty up 2.
+    EXPECT_TRUE(Near(picker->GetPixel(280, 160), 0, 0, 255, 4));
+    EXPECT_TRUE(Near(picker->GetPixel(150, 260), 128, 0, 128, 4));
+    EXPECT_TRUE(Near(picker->GetPixel(150, 350), 128, 0, 128, 4));
+    EXPECT_TRUE(Near(picker->GetPixel(216, 450), qtest::kWhite, 3));
 }
 
 }  // namespace
