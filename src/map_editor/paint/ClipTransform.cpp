@@ -126,6 +126,12 @@ std::shared_ptr<eng::Texture> Transform(const eng::Texture& src, int scalex, int
             if (ax > 1 - 1e-6) ax = 0, ++x0;
             if (ay > 1 - 1e-6) ay = 0, ++y0;
             x0 = std::min(x0, W - 1), y0 = std::min(y0, H - 1);
+            if (ax == 0 && ay == 0) {
+                // On a texel centre (every pixel of a whole turn or mirror).
+                const uint8_t* t = img.PixelPtr(x0, H - 1 - y0);
+                d[0] = t[0], d[1] = t[1], d[2] = t[2], d[3] = t[3];
+                continue;
+            }
             const int x1 = std::min(x0 + 1, W - 1), y1 = std::min(y0 + 1, H - 1);
             const uint8_t* p[4] = {img.PixelPtr(x0, H - 1 - y0), img.PixelPtr(x1, H - 1 - y0),
                                    img.PixelPtr(x0, H - 1 - y1), img.PixelPtr(x1, H - 1 - y1)};
