@@ -176,6 +176,12 @@ TEST_F(ClipScreen, ReachedFromTheTilesetFlowTheModeIsFixed) {
         }
         Open(c.viaData ? std::any(paint::ClippingOpen{true}) : std::any());
         EXPECT_TRUE(V()->m_ismap->selected()) << c.what;
+        Dump(c.viaStack ? "clip_forced_stack" : "clip_forced_data");
+        // Drawn checked and faded: orange mixed with the page.
+        const eng::Color box = Frame().GetPixel(36, 1092);
+        EXPECT_GT(box.R8(), 240) << c.what;
+        EXPECT_TRUE(box.G8() > 150 && box.G8() < 215 && box.B8() > 100 && box.B8() < 200)
+            << c.what << " " << box.G8() << " " << box.B8();
         Tap(V()->m_ismap->x() + 20, V()->m_ismap->y() + 36);
         Step(4);
         EXPECT_TRUE(V()->m_ismap->selected()) << c.what;
