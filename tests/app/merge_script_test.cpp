@@ -34,6 +34,7 @@ TEST(MergeScript, AutoFillsTheSlotsAndWritesTheSheet) {
     std::ostringstream s;
     s << "20 tap 672 49\n"          // the home screen's "…"
       << "40 tap 360 1138\n"        // 融合工具
+      << "50 wheel 360 600 -3\n"    // the cells stay where they are
       << "60 screenshot @/open.png\n"
       << "61 tap 102 228\n"         // the first slot: the picker
       << "81 tap 360 624\n"
