@@ -16,6 +16,7 @@
 #include "projects/screens/ProjectScreens.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
+#include "runtime/screens/GameShopUICtrl.h"
 
 namespace app {
 void RegisterFirstScreens() {
@@ -35,5 +36,6 @@ void RegisterFirstScreens() {
     RegisterValueScreens();
     RegisterMoveCommandScreens();
     RegisterPictureCommandScreens();
+    RegisterGameShopScreens();
 }
 }  // namespace app
