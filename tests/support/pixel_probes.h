@@ -76,6 +76,18 @@ public:
 
     TempDir tmp_;
 };
+
+// The same for an item of the game package, drawn without arguments.
+class GamePreviewTest : public ::testing::Test {
+public:
+    std::optional<eng::Image> Render(const std::string& item) {
+        std::string png = tmp_ / (item + ".png");
+        EXPECT_TRUE(RunPreview(tmp_, "RunUI", item, "", png)) << item;
+        return eng::Image::Load(png);
+    }
+
+    TempDir tmp_;
+};
 #endif
 
 }  // namespace qtest

@@ -11,16 +11,7 @@ namespace items {
 
 namespace {
 
-std::vector<GoodsSaveInfo>* Bag(int kind) {
-    ArchiveModel* a = SingleData::archve.get();
-    if (!a) return nullptr;
-    switch (kind) {
-        case 0: return &a->items;
-        case 1: return &a->weapons;
-        case 2: return &a->armors;
-        default: return nullptr;
-    }
-}
+bool HasBag(int kind) { return SingleData::archve && kind >= 0 && kind <= 2; }
 
 // The position of the current hero's career in the career list (the key of
 // the career's equipment rules), -1 without one.
@@ -65,8 +56,9 @@ ItemRow DescribeItem(int kind, int id, int count) {
 }
 
 int BagSize(int kind) {
-    const auto* bag = Bag(kind);
-    return bag ? static_cast<int>(bag->size()) : 0;
+    int n = 0;
+    while (SingleData::GetSaveItemAt(kind, n)) ++n;
+    return n;
 }
 
 std::optional<ItemRow> BagRow(int kind, int index) {
@@ -76,7 +68,7 @@ std::optional<ItemRow> BagRow(int kind, int index) {
 }
 
 void AddToBag(int kind, int id, int n) {
-    if (!Bag(kind)) return;
+    if (!HasBag(kind)) return;
     GoodsSaveInfo* e = SingleData::GetSaveItem(kind, id);
     if (!e) {
         if (n <= 0) return;
