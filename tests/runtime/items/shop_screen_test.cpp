@@ -147,4 +147,28 @@ TEST_F(ShopScreen, ACancelledDealLeavesTheBagAndAShopThatOnlySellsGreysItsWares)
     EXPECT_EQ(SingleData::GetSaveItem(0, 1)->count, 4);
 }
 
+TEST_F(ShopScreen, AFingerDragsAWareOntoTheBagButNotSidewaysNorAGreyedOne) {
+    GameShopUICtrl* shop = Open(0);
+    ASSERT_NE(shop, nullptr);
+    const eng::Vec2 potion = Centre(shop->view->m_buylist->GetRowAt(0));
+    const eng::Vec2 sword = Centre(shop->view->m_buylist->GetRowAt(1));
+    const eng::Vec2 bag = Centre(shop->view->m_selllist);
+    // 40 sideways before any vertical move gives the drag up.
+    qtest::TouchDown(potion);
+    qtest::TouchMove({potion.x + 40, potion.y + 5});
+    qtest::TouchMove({potion.x + 40, potion.y + 200});
+    qtest::TouchMove(bag);
+    qtest::TouchUp(bag);
+    Step(2);
+    EXPECT_FALSE(shop->countpop->isRunning());
+    // The sword costs more than the gold: greyed, it does not drag.
+    qtest::Drag(sword, bag, 8);
+    Step(2);
+    EXPECT_FALSE(shop->countpop->isRunning());
+    qtest::Drag(potion, bag, 8);
+    Step(2);
+    ASSERT_TRUE(shop->countpop->isRunning());
+    EXPECT_EQ(Text(shop->countpop->view->m_title), "购买");
+}
+
 }  // namespace
