@@ -38,10 +38,8 @@ TEST_F(ShopPreview, TheShopShowsBothWindowsTheirCaptionsAndTheBagTabsInBothOrien
     };
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.item);
-        auto img = Render(c.item);
+        const auto img = RenderSized(c.item, c.w, c.h);
         ASSERT_TRUE(img);
-        ASSERT_EQ(img->width, c.w);
-        ASSERT_EQ(img->height, c.h);
         EXPECT_TRUE(qtest::Near(img->GetPixel(c.windowX, c.windowY), kWindow, 16));
         EXPECT_GT(qtest::Count(*img, c.wares.x0, c.wares.y0, c.wares.x1, c.wares.y1, kYellow.r, kYellow.g, kYellow.b, 40), 150);
         EXPECT_GT(qtest::Count(*img, c.bag.x0, c.bag.y0, c.bag.x1, c.bag.y1, kYellow.r, kYellow.g, kYellow.b, 40), 150);
@@ -61,9 +59,8 @@ TEST_F(ShopPreview, TheShopShowsBothWindowsTheirCaptionsAndTheBagTabsInBothOrien
 }
 
 TEST_F(ShopPreview, TheQuantityPopupShowsTheStepperAndTheConfirmButton) {
-    auto img = Render("CountPop");
+    const auto img = RenderSized("CountPop", 680, 520);
     ASSERT_TRUE(img);
-    ASSERT_EQ(img->width, 680);
     // The minus, the value box and the plus in a row, the confirm below.
     EXPECT_TRUE(qtest::Near(img->GetPixel(70, 300), kButton, 16));
     EXPECT_TRUE(qtest::Near(img->GetPixel(610, 300), kButton, 16));

@@ -85,6 +85,13 @@ public:
         EXPECT_TRUE(RunPreview(tmp_, "RunUI", item, "", png)) << item;
         return eng::Image::Load(png);
     }
+    // Rendered at the design's size w x h, or nothing (with a failure).
+    std::optional<eng::Image> RenderSized(const std::string& item, int w, int h) {
+        auto img = Render(item);
+        EXPECT_TRUE(img && img->width == w && img->height == h) << item << " is not " << w << "x" << h;
+        if (!img || img->width != w || img->height != h) return std::nullopt;
+        return img;
+    }
 
     TempDir tmp_;
 };
