@@ -1,8 +1,10 @@
 #include "first_screens.h"
 
+#include "database_editor/animations/AniScreens.h"
 #include "database_editor/items/ItemScreens.h"
 #include "database_editor/pickers/PickerScreens.h"
 #include "database_editor/roles/RoleScreens.h"
+#include "database_editor/system/SystemScreens.h"
 #include "database_editor/values/ValueScreens.h"
 #include "events/edit/LogicCommandScreens.h"
 #include "events/edit/MoveCommandScreens.h"
@@ -14,6 +16,7 @@
 #include "map_editor/screens/MapListScreens.h"
 #include "map_editor/tileset/TilesetScreens.h"
 #include "projects/screens/ProjectScreens.h"
+#include "runtime/screens/GameMenuUICtrl.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
 #include "runtime/screens/GameShopUICtrl.h"
@@ -28,10 +31,13 @@ void RegisterFirstScreens() {
     RegisterPickerScreens();
     RegisterGameScreens();
     RegisterGameRunScreen();
+    RegisterGameMenuScreens();
     RegisterLogicCommandScreens();
     RegisterTilesetScreen();
     RegisterRoleCareerScreens();
     RegisterItemScreens();
+    RegisterSystemScreens();
+    RegisterAnimationScreens();
     RegisterTextCommandScreens();
     RegisterValueScreens();
     RegisterMoveCommandScreens();

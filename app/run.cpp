@@ -147,7 +147,6 @@ int Run(const Options& opt, const Script* script) {
         std::shared_ptr<eng::Texture> icon = eng::Texture::Decode(opt.windowIcon, "app_icon");
         if (icon && icon->valid()) shown->SetIcon(icon->image());
     }
-    eng::Log::Info("window: " + opt.windowTitle + (opt.windowIcon.empty() ? "" : ", with the package's icon"));
     RegisterFirstScreens();
 
     // The start scene: the main camera, then the resolution adapter (so the
@@ -162,6 +161,7 @@ int Run(const Options& opt, const Script* script) {
     Launch::Settings settings;
     settings.showlog = opt.log;
     auto* launch = start->AddComponent<Launch>(settings);
+    eng::Log::Info("window: " + opt.windowTitle + (opt.windowIcon.empty() ? "" : ", with the package's icon"));
     bool badStart = launch->mode() == Launch::Mode::Quit;
 
     bool scriptOk = true;

@@ -141,14 +141,4 @@ BENCHMARK(BM_DialogScreenLongTextIdle)->Unit(benchmark::kMillisecond)->MinTime(1
 BENCHMARK(BM_NameList100Idle)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_NameList100Scrolling)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::Paths::UseDefaults();
-    IMG_Init(IMG_INIT_PNG);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return qbench::HeadlessMain(argc, argv); }

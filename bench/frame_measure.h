@@ -13,6 +13,7 @@
 
 #include "engine/backend.h"
 #include "engine/engine.h"
+#include "engine/paths.h"
 
 namespace qbench {
 
@@ -102,11 +103,12 @@ void MeasureFrames(benchmark::State& state, F beforeFrame) {
     state.counters["xB"] = B > 0 ? med / B : 0;
 }
 
-// A benchmark program's main on the dummy video and audio drivers, with PNG
-// decoding ready.
+// A benchmark program's main on the dummy video and audio drivers, with the
+// default roots and PNG decoding ready.
 inline int HeadlessMain(int argc, char** argv) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    eng::Paths::UseDefaults();
     IMG_Init(IMG_INIT_PNG);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -152,6 +152,14 @@ TEST_F(CmdTextScript, ATextWithAnEmojiAndAThreeWayChoiceReachTheMapFile) {
     // the branch's add row, indented.
     for (int y : {758, 846, 934}) EXPECT_TRUE(Near(shown->GetPixel(28, y), Rgb{0xFF, 0x80, 0x00}, 16)) << y;
     EXPECT_TRUE(Near(shown->GetPixel(48, 1022), qtest::kBorder, 16)) << "add row";
+    // The text row shows its emoji as a picture too, not as a missing glyph.
+    int rowYellow = 0;
+    for (int y = 734; y < 782; ++y)
+        for (int x = 100; x < 450; ++x) {
+            eng::Color p = shown->GetPixel(x, y);
+            rowYellow += p.R8() > 200 && p.G8() > 150 && p.B8() < 120;
+        }
+    EXPECT_GT(rowYellow, 60);
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ std::string ArchiveDataServer::CheckAgainst(const ArchiveModel& save, const MapL
         const int evid = ev.id % ArchiveModel::kEventKeyStride;
         auto map = mapOf(mapid);
         if (!map) return "saved event on map " + std::to_string(mapid) + ", which is not in this project";
+        // Id 0 is the hero, saved with every map's events; no map event has it.
+        if (evid == 0) continue;
         bool found = false;
         for (const auto& e : map->MapEventList)
             if (e.Id == evid) found = true;

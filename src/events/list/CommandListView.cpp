@@ -21,6 +21,7 @@
 #include "ui/text.h"
 #include "ui_bindings/editor/UI_ChangeComanndGroup.h"
 #include "ui_bindings/editor/UI_CommandItem.h"
+#include "ui_bindings/emojies.h"
 
 namespace {
 
@@ -158,7 +159,11 @@ void CommandListView::RenderItem(int index, ui::Object* row) {
         if (item->m_title) item->m_title->SetText("");
     } else {
         if (item->m_c1) item->m_c1->SetSelectedIndexSilently(0);
-        if (item->m_title) item->m_title->SetText(rec->Text());
+        if (item->m_title) {
+            // Texts and choices may hold the project's emoji.
+            item->m_title->SetEmojies(SharedEmojies::Get());
+            item->m_title->SetText(rec->Text());
+        }
         if (item->m_n11) item->m_n11->SetColor(Config::colorlist[static_cast<size_t>(layer % 8)]);
     }
     // While a drag runs the finger belongs to it: the list under it must not
@@ -396,7 +401,10 @@ void CommandListView::StartDragEventItem(ui::EventContext& context) {
     d->SetVisible(true);
     const CommandItemModel* rec = (*list_)[static_cast<size_t>(index)].get();
     const float indent = static_cast<float>(std::max(0, LayerAt(index))) * kIndent;
-    if (d->m_title) d->m_title->SetText(rec ? rec->Text() : "");
+    if (d->m_title) {
+        d->m_title->SetEmojies(SharedEmojies::Get());
+        d->m_title->SetText(rec ? rec->Text() : "");
+    }
     if (d->m_c1) d->m_c1->SetSelectedIndexSilently(0);
     if (d->m_placeholder) d->m_placeholder->SetWidth(indent);
     if (d->m_n11) {

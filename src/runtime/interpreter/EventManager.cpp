@@ -99,6 +99,10 @@ bool EventManager::StartNewGame() {
     if (!LoadScene(std::move(map), save, SingleData::comeves)) return false;
     ChangeRoleSkin(sys.RoleId);
     ChangeEventPos(kHeroId, sys.StartPos);
+    // The shortcut buttons start as the system designs them; a fresh saved
+    // game holds two empty bindings, which these take the place of.
+    savedata->btnsc.resize(2);
+    for (size_t i = 0; i < 2 && i < sys.btnsc.size(); ++i) savedata->btnsc[i] = sys.btnsc[i];
     if (auto* h = hero.get()) {
         h->SetCurrentDir(savedata->dir >= 0 && savedata->dir <= 3 ? savedata->dir : 0);
         if (savedata->speed > 0) h->SetMoveSpeed(savedata->speed);
@@ -145,6 +149,7 @@ void EventManager::InitEvent() {
             actor = n->AddComponent<EventController>();
         } else {
             auto* enemy = n->AddComponent<EnemyController>();
+            enemy->world = this;
             enemy->SetData(SingleData::GetEnemy(ev.tag));
             enemylist.emplace_back(enemy);
             actor = enemy;

@@ -198,6 +198,11 @@ public:
     bool UseGood(const GoodsModel& goods);
     // A defeated enemy's gold, experience and drops.
     void PlayerGetStuff(const EnemyModel& enemy);
+    // An enemy's strike that reached the hero: its damage off the hero's HP.
+    void AttackPlayer(const ICombat& source);
+    // The hero's attack button: every enemy near the cell in front of the
+    // hero is struck with the weapon in slot 0; nothing without a weapon.
+    void PlayerAttack();
     static constexpr int kMaxHeld = 999;
 
     // ---- placement

@@ -1,4 +1,5 @@
 #include "runtime/screens/GameInputUICtrl.h"
+#include "runtime/screens/GameValueUICtrl.h"
 
 #include <cmath>
 
@@ -213,7 +214,7 @@ void GameInputUICtrl::Build() {
         if (view->m_varBtn) {
             view->m_varBtn->SetVisible(true);
             view->m_varBtn->AddListener(ui::Ev::Click, ui::KeyOf(ui::Owner(this, life_), "var"),
-                                        [](ui::EventContext&) { GameBaseUICtrl::PushScreen("GameValueUICtrl"); });
+                                        [](ui::EventContext&) { GameValueUICtrl::Show(); });
         }
     }
     UIRoot::Instance()->PopupRoot()->AddChild(view);

@@ -487,8 +487,7 @@ void GameRunUICtrl::ShortcutClick(int index) {
         if (const GoodsModel* g = SingleData::GetGood(b.id); g && manager_) manager_->UseGood(*g);
         return;
     }
-    // The hero's attack comes with combat.
-    if (b.type == 1) eng::Log::Info("shortcut " + std::to_string(index) + ": attack");
+    if (b.type == 1 && manager_) manager_->PlayerAttack();
 }
 
 void GameRunUICtrl::MoveInput(InputType dir) {

@@ -23,16 +23,7 @@ protected:
     }
     // A role with a career whose max HP is 50 at every level; the hero.
     void MakeHero(int hp = 50) {
-        CareerModel c;
-        c.id = 0;
-        c.param = std::vector<std::vector<int>>(5, std::vector<int>(99, 5));
-        for (auto& v : c.param[0]) v = 50;
-        c.exps = {10, 10, 10};
-        SingleData::careers->push_back(c);
-        RoleModel r;
-        r.id = 4;
-        r.careerid = 0;
-        r.equips = std::vector<SEquiModel>(5);
+        RoleModel r = FlatCareerRole(4);
         r.equips[0].freeze = 1;  // the weapon cannot be changed
         SingleData::roles->push_back(r);
         RoleModel other = r;

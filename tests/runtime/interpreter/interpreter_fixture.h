@@ -171,6 +171,22 @@ inline PlayerController* SheetAndHero() {
     return n->AddComponent<PlayerController>();
 }
 
+// Career 0 with 50 max HP and 5 in every other attribute at every level,
+// and role `roleId` of that career with five free equipment slots.
+inline RoleModel FlatCareerRole(int roleId) {
+    CareerModel c;
+    c.id = 0;
+    c.param = std::vector<std::vector<int>>(5, std::vector<int>(99, 5));
+    for (auto& v : c.param[0]) v = 50;
+    c.exps = {10, 10, 10};
+    SingleData::careers->push_back(c);
+    RoleModel r;
+    r.id = roleId;
+    r.careerid = 0;
+    r.equips = std::vector<SEquiModel>(5);
+    return r;
+}
+
 class InterpreterTest : public rtest::RuntimeTest {
 public:
     static constexpr int kNone = -1;  // a step that executed no row

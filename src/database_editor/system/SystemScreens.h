@@ -1,0 +1,3 @@
+#pragma once
+// Registers the system settings section under its type name.
+void RegisterSystemScreens();

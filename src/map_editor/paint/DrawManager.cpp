@@ -1,0 +1,258 @@
+#include "map_editor/paint/DrawManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/texture.h"
+
+namespace {
+// Undo keeps this many steps; older ones are dropped first.
+constexpr size_t kUndoSteps = 30;
+
+// Bilinear sample with clamped edges at texel coordinates (bottom-origin
+// rows), as floats in [0, 1].
+void Sample(const eng::Image& img, float tx, float ty, float out[4]) {
+    const int w = img.width, h = img.height;
+    tx = std::clamp(tx, 0.f, static_cast<float>(w - 1));
+    ty = std::clamp(ty, 0.f, static_cast<float>(h - 1));
+    const int x0 = static_cast<int>(tx), y0 = static_cast<int>(ty);
+    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+    const float ax = tx - x0, ay = ty - y0;
+    // Image rows run from the top.
+    const uint8_t* p00 = img.PixelPtr(x0, h - 1 - y0);
+    const uint8_t* p10 = img.PixelPtr(x1, h - 1 - y0);
+    const uint8_t* p01 = img.PixelPtr(x0, h - 1 - y1);
+    const uint8_t* p11 = img.PixelPtr(x1, h - 1 - y1);
+    for (int k = 0; k < 4; ++k) {
+        const float b = p00[k] + (p10[k] - p00[k]) * ax;
+        const float t = p01[k] + (p11[k] - p01[k]) * ax;
+        out[k] = (b + (t - b) * ay) / 255.f;
+    }
+}
+
+uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+}  // namespace
+
+void DrawManager::Box::Add(const Box& b) {
+    if (b.empty()) return;
+    if (empty()) {
+        *this = b;
+        return;
+    }
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+}
+
+DrawManager::~DrawManager() = default;
+
+void DrawManager::Init(int w, int h) {
+    width = std::max(1, w);
+    height = std::max(1, h);
+    texRender = eng::Texture::Create(width, height, "PaintCanvas");
+    texRender->pointFilter = true;
+    ClearCanvas();
+}
+
+void DrawManager::ClearCanvas() {
+    if (!texRender) return;
+    uint8_t* p = texRender->image().rgba.data();
+    const size_t n = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < n; ++i, p += 4) p[0] = p[1] = p[2] = 255, p[3] = 0;
+    undo_.clear();
+    inStep_ = false;
+    dirty_ = {0, 0, width, height};
+}
+
+const DrawManager::Mask& DrawManager::MaskFor(const eng::Texture& tex, float sx, float sy, float fx, float fy) {
+    if (mask_.tex == &tex && mask_.version == tex.version() && mask_.sx == sx && mask_.sy == sy &&
+        mask_.fx == fx && mask_.fy == fy)
+        return mask_;
+    mask_.tex = &tex;
+    mask_.version = tex.version();
+    mask_.sx = sx, mask_.sy = sy, mask_.fx = fx, mask_.fy = fy;
+    const int tw = tex.width(), th = tex.height();
+    const float left = fx - tw * sx / 2, right = fx + tw * sx / 2;
+    const float bottom = fy - th * sy / 2, top = fy + th * sy / 2;
+    const float lo_x = std::min(left, right), hi_x = std::max(left, right);
+    const float lo_y = std::min(bottom, top), hi_y = std::max(bottom, top);
+    // Pixels whose centres lie inside [lo, hi).
+    mask_.ox = static_cast<int>(std::ceil(lo_x - 0.5f));
+    mask_.oy = static_cast<int>(std::ceil(lo_y - 0.5f));
+    mask_.w = std::max(0, static_cast<int>(std::ceil(hi_x - 0.5f)) - mask_.ox);
+    mask_.h = std::max(0, static_cast<int>(std::ceil(hi_y - 0.5f)) - mask_.oy);
+    if (tw <= 0 || th <= 0 || right == left || top == bottom) mask_.w = mask_.h = 0;
+    mask_.rgba.resize(static_cast<size_t>(mask_.w) * mask_.h * 4);
+    const eng::Image& img = tex.image();
+    float* out = mask_.rgba.data();
+    mask_.white = true;
+    mask_.alphaFor = -1;
+    for (int j = 0; j < mask_.h; ++j) {
+        const float v = (mask_.oy + j + 0.5f - bottom) / (top - bottom);
+        for (int i = 0; i < mask_.w; ++i, out += 4) {
+            const float u = (mask_.ox + i + 0.5f - left) / (right - left);
+            Sample(img, u * tw - 0.5f, v * th - 0.5f, out);
+            if (out[3] > 0 && (out[0] < 1 || out[1] < 1 || out[2] < 1)) mask_.white = false;
+        }
+    }
+    return mask_;
+}
+
+void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Color c, float sx, float sy, Pass pass) {
+    if (!texRender || !tex.valid() || tex.width() <= 0 || tex.height() <= 0) return;
+    if (sy == 0) sy = sx;
+    const float bx = std::floor(x), by = std::floor(y);
+    const Mask& m = MaskFor(tex, sx, sy, x - bx, y - by);
+    const int ox = static_cast<int>(bx) + m.ox, oy = static_cast<int>(by) + m.oy;
+    const int i0 = std::max(0, -ox), j0 = std::max(0, -oy);
+    const int i1 = std::min(m.w, width - ox), j1 = std::min(m.h, height - oy);
+    if (i1 <= i0 || j1 <= j0) return;
+    const Box box{ox + i0, oy + j0, ox + i1, oy + j1};
+    dirty_.Add(box);
+    stepBox_.Add(box);
+    eng::Image& canvas = texRender->image();
+    // Inside a stroke most pixels already hold the colour at least as
+    // opaque as the stamp makes them; laying it again changes nothing, so
+    // they are passed over (the stamp must be white for that).
+    const bool same = pass == Pass::Paint && m.white;
+    const uint8_t cr = To8(c.r), cg = To8(c.g), cb = To8(c.b);
+    if (same && mask_.alphaFor != c.a) {
+        mask_.alphaFor = c.a;
+        mask_.alpha8.resize(static_cast<size_t>(m.w) * m.h);
+        for (size_t k = 0; k < mask_.alpha8.size(); ++k) mask_.alpha8[k] = To8(m.rgba[k * 4 + 3] * c.a);
+    }
+    for (int j = j0; j < j1; ++j) {
+        const float* s = m.rgba.data() + (static_cast<size_t>(j) * m.w + i0) * 4;
+        uint8_t* d = canvas.PixelPtr(ox + i0, height - 1 - (oy + j));
+        const uint8_t* a8 = same ? m.alpha8.data() + static_cast<size_t>(j) * m.w + i0 : nullptr;
+        for (int i = i0; i < i1; ++i, s += 4, d += 4, a8 += same ? 1 : 0) {
+            if (pass == Pass::Erase) {
+                if (s[3] <= 0) continue;
+                d[3] = To8(d[3] / 255.f * (1 - s[3]));
+                continue;
+            }
+            if (same && d[3] >= *a8 && d[0] == cr && d[1] == cg && d[2] == cb) continue;
+            const float sa = s[3] * c.a;
+            if (sa <= 0) continue;
+            const float da = d[3] / 255.f;
+            const float keep = da * (1 - sa);
+            const float den = sa + keep;
+            d[0] = To8((s[0] * c.r * sa + d[0] / 255.f * keep) / den);
+            d[1] = To8((s[1] * c.g * sa + d[1] / 255.f * keep) / den);
+            d[2] = To8((s[2] * c.b * sa + d[2] / 255.f * keep) / den);
+            d[3] = To8(std::max(da, sa));
+        }
+    }
+}
+
+void DrawManager::ClearBrush(eng::Vec3 p, const eng::Texture& tex, float scale) {
+    DrawBrush(p.x, p.y, tex, eng::Color{1, 1, 1, 1}, scale, scale, Pass::Erase);
+}
+
+void DrawManager::DrawBrush(eng::Vec3 p, const eng::Texture& tex, float sx, float sy) {
+    BeginStep();
+    DrawBrush(std::trunc(p.x), std::trunc(p.y), tex, eng::Color{1, 1, 1, 1}, sx, sy, Pass::Paint);
+    EndStep();
+}
+
+void DrawManager::Stamp(eng::Vec3 p) {
+    if (!brushTypeTexture) return;
+    if (eraser)
+        ClearBrush(p, *brushTypeTexture, brushScale);
+    else
+        DrawBrush(std::trunc(p.x), std::trunc(p.y), *brushTypeTexture, mcolor, brushScale, brushScale);
+}
+
+void DrawManager::OnMouseMove(eng::Vec3 p) {
+    if (!inStep_) BeginStep();
+    endPosition = p;
+    Stamp(p);
+    if (startPosition.x == 0 && startPosition.y == 0 && startPosition.z == 0) {
+        startPosition = p;
+        return;
+    }
+    const float dx = p.x - startPosition.x, dy = p.y - startPosition.y, dz = p.z - startPosition.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (d > 1) {
+        const int n = static_cast<int>(std::floor(d));
+        for (int i = 0; i < n; ++i) {
+            const float t = i / d;
+            Stamp({startPosition.x + dx * t, startPosition.y + dy * t, startPosition.z + dz * t});
+        }
+    }
+    startPosition = p;
+}
+
+void DrawManager::EndStroke() {
+    startPosition = {0, 0, 0};
+    EndStep();
+}
+
+void DrawManager::BeginStep() {
+    if (!texRender) return;
+    const auto& px = texRender->image().rgba;
+    before_.resize(px.size());
+    std::memcpy(before_.data(), px.data(), px.size());
+    stepBox_ = {};
+    inStep_ = true;
+}
+
+void DrawManager::EndStep() {
+    if (!inStep_) return;
+    inStep_ = false;
+    if (stepBox_.empty()) return;
+    Step step;
+    step.box = stepBox_;
+    const int bw = stepBox_.x1 - stepBox_.x0;
+    step.pixels.resize(static_cast<size_t>(bw) * (stepBox_.y1 - stepBox_.y0) * 4);
+    uint8_t* out = step.pixels.data();
+    for (int y = stepBox_.y0; y < stepBox_.y1; ++y, out += bw * 4) {
+        const size_t off = (static_cast<size_t>(height - 1 - y) * width + stepBox_.x0) * 4;
+        std::memcpy(out, before_.data() + off, static_cast<size_t>(bw) * 4);
+    }
+    if (undo_.size() >= kUndoSteps) undo_.erase(undo_.begin());
+    undo_.push_back(std::move(step));
+}
+
+bool DrawManager::Undo() {
+    EndStroke();
+    if (undo_.empty() || !texRender) return false;
+    const Step& step = undo_.back();
+    const int bw = step.box.x1 - step.box.x0;
+    const uint8_t* in = step.pixels.data();
+    for (int y = step.box.y0; y < step.box.y1; ++y, in += bw * 4)
+        std::memcpy(texRender->image().PixelPtr(step.box.x0, height - 1 - y), in, static_cast<size_t>(bw) * 4);
+    dirty_.Add(step.box);
+    undo_.pop_back();
+    return true;
+}
+
+void DrawManager::Upload() {
+    if (!texRender || dirty_.empty()) return;
+    // Texture rectangles count rows from the top.
+    texRender->ApplyRect(dirty_.x0, height - dirty_.y1, dirty_.x1 - dirty_.x0, dirty_.y1 - dirty_.y0);
+    dirty_ = {};
+}
+
+void DrawManager::Dispose() {
+    if (texRender) texRender->Destroy();
+    texRender.reset();
+    undo_.clear();
+    before_.clear();
+    before_.shrink_to_fit();
+    mask_ = {};
+    inStep_ = false;
+}
+
+eng::Color DrawManager::Pixel(int x, int y) const {
+    const uint8_t* p = PixelPtr(x, y);
+    if (!p) return {0, 0, 0, 0};
+    return eng::Color::FromRGBA8(p[0], p[1], p[2], p[3]);
+}
+
+const uint8_t* DrawManager::PixelPtr(int x, int y) const {
+    if (!texRender || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return texRender->image().PixelPtr(x, height - 1 - y);
+}

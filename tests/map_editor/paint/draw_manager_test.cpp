@@ -1,0 +1,261 @@
+// The painting canvas: stroke coverage at two brush sizes, the stamps of a
+// segment, how paint and erase combine alpha, undo, the changed rectangle,
+// and saving the canvas as a PNG with straight alpha.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <numbers>
+#include <memory>
+#include <string>
+
+#include "engine/files.h"
+#include "engine/image.h"
+#include "engine/texture.h"
+#include "map_editor/paint/DrawManager.h"
+#include "map_editor/paint/PaintSave.h"
+#include "support/harness.h"
+
+namespace {
+
+// A 64x64 white disc of radius 32 with a hard edge (alpha a inside).
+std::shared_ptr<eng::Texture> Disc(float a = 1) {
+    auto t = eng::Texture::Create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = x + 0.5f - 32, dy = y + 0.5f - 32;
+            t->SetPixel(x, y, dx * dx + dy * dy <= 32.f * 32 ? eng::Color{1, 1, 1, a} : eng::Color{1, 1, 1, 0});
+        }
+    t->Apply();
+    return t;
+}
+
+std::shared_ptr<eng::Texture> Dot() {
+    auto t = eng::Texture::Create(1, 1);
+    t->SetPixel(0, 0, {1, 1, 1, 1});
+    t->Apply();
+    return t;
+}
+
+int CoveredPixels(const DrawManager& dm) {
+    int n = 0;
+    for (int y = 0; y < dm.height; ++y)
+        for (int x = 0; x < dm.width; ++x) n += dm.PixelPtr(x, y)[3] > 0;
+    return n;
+}
+
+void Stroke(DrawManager& dm, eng::Vec3 a, eng::Vec3 b, int steps) {
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        dm.OnMouseMove({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0});
+    }
+    dm.EndStroke();
+}
+
+class DrawManagerTest : public qtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dm.Init(400, 300);
+        dm.brushTypeTexture = Disc();
+    }
+    DrawManager dm;
+};
+
+TEST_F(DrawManagerTest, HundredPixelStrokeCoversACapsuleOfTheBrushRadius) {
+    struct Case {
+        float scale;
+        float radius;
+    };
+    for (const Case c : {Case{0.5f, 16}, Case{2.0f, 64}}) {
+        SCOPED_TRACE(c.scale);
+        dm.ClearCanvas();
+        dm.brushScale = c.scale;
+        dm.mcolor = {1, 0, 0, 1};
+        // Three moves per frame's worth of finger: 50 px apart.
+        Stroke(dm, {100, 150, 0}, {200, 150, 0}, 2);
+        const float r = c.radius;
+        const double expected = 100 * 2 * r + std::numbers::pi * r * r;
+        EXPECT_NEAR(CoveredPixels(dm), expected, expected * 0.03);
+        const int ri = static_cast<int>(r);
+        // Inside along the whole length and past both ends; outside beyond.
+        for (int x : {100 - ri + 3, 120, 150, 180, 200 + ri - 3}) {
+            const uint8_t* p = dm.PixelPtr(x, 150);
+            EXPECT_EQ(p[3], 255) << x;
+            EXPECT_EQ(p[0], 255) << x;
+            EXPECT_EQ(p[1], 0) << x;
+        }
+        EXPECT_EQ(dm.PixelPtr(150, 150 + ri - 3)[3], 255);
+        EXPECT_EQ(dm.PixelPtr(150, 150 - ri + 3)[3], 255);
+        EXPECT_EQ(dm.PixelPtr(150, 150 + ri + 3)[3], 0);
+        EXPECT_EQ(dm.PixelPtr(150, 150 - ri - 3)[3], 0);
+        EXPECT_EQ(dm.PixelPtr(100 - ri - 3, 150)[3], 0);
+        EXPECT_EQ(dm.PixelPtr(200 + ri + 3, 150)[3], 0);
+    }
+}
+
+TEST_F(DrawManagerTest, TenPixelSegmentStampsEveryPixelFromThePreviousPoint) {
+    dm.brushTypeTexture = Dot();
+    dm.brushScale = 1;
+    dm.OnMouseMove({10, 10, 0});
+    dm.OnMouseMove({20, 10, 0});
+    dm.EndStroke();
+    // A one-pixel stamp centred on the point (20, 10) covers the pixel whose
+    // centre is (19.5, 9.5).
+    for (int x = 9; x <= 19; ++x) EXPECT_EQ(dm.PixelPtr(x, 9)[3], 255) << x;
+    EXPECT_EQ(dm.PixelPtr(8, 9)[3], 0);
+    EXPECT_EQ(dm.PixelPtr(20, 9)[3], 0);
+    EXPECT_EQ(CoveredPixels(dm), 11);
+}
+
+TEST_F(DrawManagerTest, PaintKeepsTheStrongerAlpha) {
+    dm.brushScale = 1;
+    // A half-alpha stroke stays half opaque however many stamps overlap.
+    dm.mcolor = {0, 0, 1, 0.5f};
+    Stroke(dm, {100, 100, 0}, {250, 100, 0}, 15);
+    EXPECT_NEAR(dm.PixelPtr(175, 100)[3], 128, 1);
+    EXPECT_EQ(dm.PixelPtr(175, 100)[2], 255);
+    // One stamp of full alpha over it gives full alpha; one of half alpha
+    // over full keeps full.
+    const auto& brush = *dm.brushTypeTexture;
+    dm.DrawBrush(175, 100, brush, {1, 0, 0, 1}, 1, 1);
+    EXPECT_EQ(dm.PixelPtr(175, 100)[3], 255);
+    EXPECT_EQ(dm.PixelPtr(175, 100)[0], 255);
+    dm.DrawBrush(175, 100, brush, {0, 1, 0, 0.5f}, 1, 1);
+    const uint8_t* p = dm.PixelPtr(175, 100);
+    EXPECT_EQ(p[3], 255);
+    EXPECT_NEAR(p[0], 128, 1);  // half the green laid over the red
+    EXPECT_NEAR(p[1], 128, 1);
+}
+
+TEST_F(DrawManagerTest, EraseAfterPaintMultipliesAlpha) {
+    dm.brushScale = 1;
+    dm.mcolor = {1, 0, 0, 1};
+    Stroke(dm, {100, 150, 0}, {300, 150, 0}, 4);
+    dm.eraser = true;
+    Stroke(dm, {200, 150, 0}, {200, 150, 0}, 1);
+    EXPECT_EQ(dm.PixelPtr(200, 150)[3], 0);
+    EXPECT_EQ(dm.PixelPtr(120, 150)[3], 255);
+    EXPECT_EQ(dm.PixelPtr(280, 150)[3], 255);
+    // A half-alpha eraser stamp halves what it covers.
+    dm.ClearBrush({120, 150, 0}, *Disc(0.5f), 1);
+    EXPECT_NEAR(dm.PixelPtr(120, 150)[3], 128, 1);
+    EXPECT_EQ(dm.PixelPtr(120, 150)[0], 255);
+}
+
+TEST_F(DrawManagerTest, UndoTakesBackOneStrokeAtATime) {
+    dm.brushScale = 0.5f;
+    const std::vector<uint8_t> empty = dm.texture()->image().rgba;
+    Stroke(dm, {50, 50, 0}, {150, 50, 0}, 3);
+    const std::vector<uint8_t> afterFirst = dm.texture()->image().rgba;
+    dm.mcolor = {0, 0, 1, 1};
+    Stroke(dm, {100, 20, 0}, {100, 200, 0}, 6);
+    ASSERT_EQ(dm.UndoDepth(), 2u);
+    EXPECT_TRUE(dm.Undo());
+    EXPECT_EQ(dm.texture()->image().rgba, afterFirst);
+    EXPECT_TRUE(dm.Undo());
+    EXPECT_EQ(dm.texture()->image().rgba, empty);
+    EXPECT_FALSE(dm.Undo());
+    // A picture stamp is a step too; clearing forgets the history.
+    dm.DrawBrush(eng::Vec3{200, 150, 0}, *Disc(), 1, 1);
+    EXPECT_EQ(dm.UndoDepth(), 1u);
+    dm.ClearCanvas();
+    EXPECT_FALSE(dm.Undo());
+}
+
+TEST_F(DrawManagerTest, OnlyTheChangedRectangleIsUploaded) {
+    dm.Upload();
+    EXPECT_TRUE(dm.dirty().empty());
+    dm.brushScale = 0.5f;
+    Stroke(dm, {100, 100, 0}, {140, 100, 0}, 2);
+    const auto b = dm.dirty();
+    EXPECT_EQ(b.x0, 84);
+    EXPECT_EQ(b.x1, 156);
+    EXPECT_EQ(b.y0, 84);
+    EXPECT_EQ(b.y1, 116);
+    dm.Upload();
+    EXPECT_TRUE(dm.dirty().empty());
+}
+
+TEST_F(DrawManagerTest, APictureStampAtOneToOneCopiesItExactly) {
+    auto pic = eng::Texture::Create(8, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            pic->SetPixel(x, y, eng::Color::FromRGBA8(static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 40), 7,
+                                                      static_cast<uint8_t>(40 + x * 20 + y)));
+    pic->Apply();
+    dm.DrawBrush(eng::Vec3{20.7f, 30.2f, 0}, *pic, 1, 1);  // truncated to (20, 30)
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t* p = dm.PixelPtr(16 + x, 27 + y);
+            const eng::Color c = pic->GetPixel(x, y);
+            EXPECT_EQ(p[0], c.R8());
+            EXPECT_EQ(p[1], c.G8());
+            EXPECT_EQ(p[3], c.A8()) << x << "," << y;
+        }
+    // Mirrored: the left column lands on the right.
+    dm.ClearCanvas();
+    dm.DrawBrush(eng::Vec3{20, 30, 0}, *pic, -1, 1);
+    EXPECT_EQ(dm.PixelPtr(23, 27)[3], pic->GetPixel(0, 0).A8());
+}
+
+TEST_F(DrawManagerTest, SavedPngKeepsStraightAlphaAndTheTopRowFirst) {
+    dm.brushScale = 1;
+    dm.mcolor = {0, 1, 0, 0.5f};
+    Stroke(dm, {100, 250, 0}, {300, 250, 0}, 8);
+    const std::string path = tmp_ / "Painting/a.png";
+    ASSERT_TRUE(paint::SaveCanvasPNG(dm, path));
+    auto img = eng::Image::Load(path);
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width, 400);
+    ASSERT_EQ(img->height, 300);
+    // Canvas row 250 is 49 rows below the image's top.
+    const eng::Color mid = img->GetPixel(200, 300 - 1 - 250);
+    EXPECT_NEAR(mid.A8(), 128, 1);
+    // No white halo anywhere: every visible pixel is pure green.
+    int visible = 0;
+    for (int y = 0; y < img->height; ++y)
+        for (int x = 0; x < img->width; ++x) {
+            const uint8_t* p = img->PixelPtr(x, y);
+            if (p[3] == 0) continue;
+            ++visible;
+            ASSERT_EQ(p[0], 0) << x << "," << y;
+            ASSERT_EQ(p[1], 255);
+            ASSERT_EQ(p[2], 0);
+        }
+    EXPECT_GT(visible, 200 * 64);
+    EXPECT_EQ(img->GetPixel(200, 300 - 1 - 100).a, 0);
+}
+
+TEST(PaintFilePath, CompletesAndRefusesNames) {
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a", "/r/Painting/a.png", ""},
+        {"a.jpg", "/r/Painting/a.jpg", ""},
+        {"测试", "/r/Painting/测试.png", ""},
+        {"", "", "文件名不能为空"},
+        {"../Test/data/system", "", "文件名包含非法字符"},
+        {"../x/data/system.json", "", "文件名包含非法字符"},
+        {"x/y", "", "文件名包含非法字符"},
+        {"x\\y", "", "文件名包含非法字符"},
+        {"a..b", "", "文件名包含非法字符"},
+    };
+    for (const Case& c : cases) {
+        const auto t = paint::PaintFilePath("/r/Painting/", c.name);
+        EXPECT_EQ(t.path, c.path) << c.name;
+        EXPECT_EQ(t.error, c.error) << c.name;
+    }
+}
+
+TEST_F(DrawManagerTest, AFailedWriteReportsFailureAndLeavesNoFile) {
+    ASSERT_TRUE(eng::files::WriteFileAtomic(tmp_ / "plain", "x"));
+    EXPECT_FALSE(paint::SaveCanvasPNG(dm, tmp_ / "plain/a.png"));
+    EXPECT_FALSE(std::filesystem::exists(tmp_ / "plain/a.png"));
+}
+
+}  // namespace
