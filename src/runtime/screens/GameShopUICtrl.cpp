@@ -1,6 +1,5 @@
 #include "runtime/screens/GameShopUICtrl.h"
 
-#include <cmath>
 #include <string>
 
 #include "data/store/single_data.h"
@@ -9,7 +8,6 @@
 #include "ui/dragdrop.h"
 #include "ui/list.h"
 #include "ui/loader.h"
-#include "ui/stage.h"
 #include "ui/text.h"
 #include "ui_bindings/game/UI_CountPop.h"
 #include "ui_bindings/game/UI_InputText.h"
@@ -79,6 +77,9 @@ void GameBPopUICtrl::OnExit() {
 
 // ---- shop ----------------------------------------------------------------------------
 
+GameShopUICtrl::GameShopUICtrl()
+    : drag_(items::kShopSideways, [this](ui::Object* row, int touchId) { StartDrag(row, touchId); }) {}
+
 void GameShopUICtrl::OnInit() {
     if (!view) {
         view = RunUI::UI_ShopPanel::CreateInstance();
@@ -115,11 +116,19 @@ void GameShopUICtrl::OnEnter() {
 }
 
 void GameShopUICtrl::OnDispose() {
-    StopListening();
-    if (countpop) {
-        countpop->RemoveFromParent(true);
-        countpop = nullptr;
+    drag_.Stop();
+    // Between deals the pop-up is parked under the navigator's backup root
+    // (or was never shown), so it is nobody's child and no parent releases
+    // it: the shop that made it does. Shown as the shop's child it was
+    // disposed with the shop's children already and dies with its node.
+    if (GameBPopUICtrl* pop = countpop.get()) {
+        const bool child = pop->GetParent() == this;
+        if (!child) {
+            pop->Dispose();
+            if (pop->node()) pop->node()->Destroy();
+        }
     }
+    countpop.reset();
     GameBaseUICtrl::OnDispose();
 }
 
@@ -185,45 +194,14 @@ void GameShopUICtrl::ClickRow(ui::EventContext& e) {
 
 void GameShopUICtrl::RowTouchBegin(ui::EventContext& e) {
     const RowTag* tag = e.sender ? std::any_cast<RowTag>(&e.sender->data()) : nullptr;
-    if (!tag || !tag->draggable) return;
-    StopListening();
-    lastpos = {e.x, e.y};
-    lastobj = e.sender;
-    dragTouch_ = e.touchId;
-    ui::Stage::Get().AddListener(ui::Ev::TouchMove, this, &GameShopUICtrl::StageTouchMove);
-    ui::Stage::Get().AddListener(ui::Ev::TouchEnd, this, &GameShopUICtrl::StageTouchEnd);
+    if (tag && tag->draggable) drag_.Begin(e.sender, e);
 }
 
-void GameShopUICtrl::StageTouchMove(ui::EventContext& e) {
-    if (e.touchId != dragTouch_) return;
-    const items::DragStep step = items::DragDecision(e.x - lastpos.x, e.y - lastpos.y, items::kShopSideways);
-    if (step == items::DragStep::Wait) return;
-    ui::Object* row = lastobj.get();
+void GameShopUICtrl::StartDrag(ui::Object* row, int touchId) {
     const RowTag* tag = row ? std::any_cast<RowTag>(&row->data()) : nullptr;
-    const int touch = dragTouch_;
-    StopListening();
-    if (step != items::DragStep::Start || !tag || !rules_) return;
+    if (!tag || !rules_) return;
     const auto item = tag->ware ? rules_->WareRow(tag->index) : items::BagRow(tab(), tag->index);
-    auto& dd = ui::DragDropManager::Get();
-    dd.StartDrag(row, "", DragItem{tag->ware, tag->index}, touch);
-    if (ui::Loader* agent = dd.dragAgent()) {
-        agent->SetSize(50, 50);
-        IconSelect::SetIcon(agent, item ? item->icon : -1);
-    }
-}
-
-void GameShopUICtrl::StageTouchEnd(ui::EventContext& e) {
-    if (e.touchId == dragTouch_) StopListening();
-}
-
-void GameShopUICtrl::StopListening() {
-    if (dragTouch_ < 0 || !ui::Stage::Exists()) {
-        dragTouch_ = -1;
-        return;
-    }
-    ui::Stage::Get().RemoveListener(ui::Ev::TouchMove, this, &GameShopUICtrl::StageTouchMove);
-    ui::Stage::Get().RemoveListener(ui::Ev::TouchEnd, this, &GameShopUICtrl::StageTouchEnd);
-    dragTouch_ = -1;
+    StartItemDrag(row, DragItem{tag->ware, tag->index}, item ? item->icon : -1, touchId);
 }
 
 void GameShopUICtrl::DropOnWares(ui::EventContext& e) {
@@ -245,9 +223,10 @@ void GameShopUICtrl::DropOnBag(ui::EventContext& e) {
 }
 
 void GameShopUICtrl::OpenDeal(const items::ShopRules::Deal& d) {
-    if (!countpop) return;
-    countpop->data = GameBPopUICtrl::Info{d.kind, d.id, d.buy ? 1 : 2, d.buy ? d.price : -1};
-    AddChild(countpop);
+    GameBPopUICtrl* pop = countpop.get();
+    if (!pop) return;
+    pop->data = GameBPopUICtrl::Info{d.kind, d.id, d.buy ? 1 : 2, d.buy ? d.price : -1};
+    AddChild(pop);
 }
 
 void RegisterGameShopScreens() {

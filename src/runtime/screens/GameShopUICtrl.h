@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "data/commands/commands.h"
-#include "engine/math.h"
 #include "runtime/items/ItemRules.h"
+#include "runtime/screens/GameBagDrag.h"
 #include "runtime/screens/GameBaseUICtrl.h"
 
 namespace RunUI {
@@ -40,9 +40,12 @@ protected:
 
 class GameShopUICtrl : public GameBaseUICtrl {
 public:
+    GameShopUICtrl();
+
     ShopModel model;
     RunUI::UI_ShopPanel* view = nullptr;
-    GameBPopUICtrl* countpop = nullptr;
+    // Made with the shop and released with it, wherever it is parked.
+    eng::Handle<GameBPopUICtrl> countpop;
 
     // A row being dragged: which list it came from and its index.
     struct DragItem {
@@ -66,17 +69,13 @@ private:
     void RenderStuff(int index, ui::Object* row);
     void ClickRow(ui::EventContext& e);
     void RowTouchBegin(ui::EventContext& e);
-    void StageTouchMove(ui::EventContext& e);
-    void StageTouchEnd(ui::EventContext& e);
-    void StopListening();
+    void StartDrag(ui::Object* row, int touchId);
     void DropOnWares(ui::EventContext& e);
     void DropOnBag(ui::EventContext& e);
     void OpenDeal(const items::ShopRules::Deal& d);
 
     std::optional<items::ShopRules> rules_;
-    eng::Vec2 lastpos{};
-    ui::Handle<ui::Object> lastobj;
-    int dragTouch_ = -1;
+    GameBagDrag drag_;
 };
 
 void RegisterGameShopScreens();
