@@ -20,6 +20,7 @@
 #include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
 #include "runtime/screens/GameShopUICtrl.h"
+#include "runtime/screens/GameBagUICtrl.h"
 
 namespace app {
 void RegisterFirstScreens() {
@@ -43,5 +44,6 @@ void RegisterFirstScreens() {
     RegisterMoveCommandScreens();
     RegisterPictureCommandScreens();
     RegisterGameShopScreens();
+    RegisterGameBagScreens();
 }
 }  // namespace app

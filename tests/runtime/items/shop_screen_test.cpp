@@ -171,4 +171,29 @@ TEST_F(ShopScreen, AFingerDragsAWareOntoTheBagButNotSidewaysNorAGreyedOne) {
     EXPECT_EQ(Text(shop->countpop->view->m_title), "购买");
 }
 
+// The pop-up belongs to the shop that made it: closing the shop releases it
+// whether it was never shown or lies parked after a deal, so visiting shops
+// leaves nothing behind.
+TEST_F(ShopScreen, ClosingTheShopReleasesItsQuantityPopupWhereverItIs) {
+    for (bool dealt : {false, true}) {
+        SCOPED_TRACE(dealt ? "parked after a deal" : "never shown");
+        GameShopUICtrl* shop = Open(0);
+        ASSERT_NE(shop, nullptr);
+        eng::Handle<GameBPopUICtrl> pop = shop->countpop;
+        ASSERT_TRUE(pop);
+        if (dealt) {
+            shop->view->m_selllist->DispatchEvent(ui::Ev::Drop, std::any(GameShopUICtrl::DragItem{true, 0}));
+            Step(2);
+            ASSERT_TRUE(pop->isRunning());
+            pop->BackClick();
+            Step(2);
+            ASSERT_FALSE(pop->isRunning());
+            ASSERT_TRUE(pop) << "parked for the next deal";
+        }
+        shop->MenuClick();
+        Step(3);
+        EXPECT_FALSE(pop) << "the pop-up outlives its shop";
+    }
+}
+
 }  // namespace
