@@ -83,29 +83,31 @@ void CheckPanel(BagPreview& t, const PanelCase& c) {
 
 // The controls: the menu button top right, the stick bottom left, the fire,
 // tri and qube buttons bottom right (each probed at its centre and corners).
-const std::vector<Pt> kPortraitControls = {{636, 84}, {150, 1120}, {620, 1130}, {480, 1180}, {640, 980}, {590, 1060}};
-const std::vector<Pt> kLandControls = {{1196, 84}, {170, 560}, {1170, 590}, {1030, 640}, {1190, 440}};
+// In test play the quit and inspector buttons join the menu button at the top.
+const std::vector<Pt> kPortraitControls = {{636, 84}, {356, 84}, {496, 84},  {150, 1120},
+                                           {620, 1130}, {480, 1180}, {640, 980}, {590, 1060}};
+const std::vector<Pt> kLandControls = {{1196, 84}, {916, 84}, {1056, 84}, {170, 560}, {1170, 590}, {1030, 640}, {1190, 440}};
 
 TEST_F(BagPreview, TheBagShowsItsWindowsTabsHintAndShortcutsClearOfTheControls) {
     const PanelCase cases[] = {
-        {"GoodsPanel", 720, 1280, {32, 24, 144, 72},
+        {"GoodsPanel", 720, 1280, {16, 24, 280, 136},
          {{32, 176, 232, 248}, {260, 176, 460, 248}, {488, 176, 688, 248}},
-         {44, 540, 676, 596}, {{380, 964}, {492, 964}}, {{32, 940, 328, 990}}, kPortraitControls},
+         {44, 500, 676, 556}, {{380, 964}, {492, 964}}, {{32, 940, 328, 990}}, kPortraitControls},
         {"GoodsPanel_Land", 1280, 720, {16, 24, 280, 80},
-         {{308, 32, 508, 104}, {520, 32, 720, 104}, {732, 32, 932, 104}},
-         {304, 380, 936, 436}, {{1040, 288}, {1176, 288}}, {{960, 176, 1256, 216}}, kLandControls},
+         {{308, 176, 508, 248}, {520, 176, 720, 248}, {732, 176, 932, 248}},
+         {304, 440, 936, 496}, {{1040, 288}, {1176, 288}}, {{976, 176, 1248, 216}}, kLandControls},
     };
     for (const PanelCase& c : cases) CheckPanel(*this, c);
 }
 
 TEST_F(BagPreview, TheEquipmentScreenShowsItsWindowsTabsAttributesAndHintClearOfTheControls) {
     const PanelCase cases[] = {
-        {"EquiPanel", 720, 1280, {32, 24, 144, 72}, {{32, 928, 232, 1000}, {248, 928, 448, 1000}},
-         {44, 768, 676, 824}, {},
-         {{40, 560, 120, 600}, {208, 560, 288, 600}, {376, 560, 456, 600}, {544, 560, 624, 600}},
+        {"EquiPanel", 720, 1280, {16, 24, 280, 80}, {{32, 928, 232, 1000}, {248, 928, 448, 1000}},
+         {44, 708, 676, 764}, {},
+         {{32, 560, 88, 608}, {200, 560, 256, 608}, {368, 560, 424, 608}, {536, 560, 592, 608}},
          kPortraitControls},
-        {"EquiPanel_Land", 1280, 720, {16, 24, 280, 80}, {{308, 400, 508, 472}, {524, 400, 724, 472}},
-         {304, 560, 936, 616}, {},
+        {"EquiPanel_Land", 1280, 720, {16, 24, 280, 80}, {{308, 416, 508, 488}, {524, 416, 724, 488}},
+         {304, 568, 936, 624}, {},
          {{32, 144, 96, 192}, {32, 200, 96, 248}, {32, 256, 96, 304}, {32, 312, 96, 360}, {960, 168, 1256, 216}},
          kLandControls},
     };
@@ -120,7 +122,7 @@ TEST_F(BagPreview, TheTabPageFramesItsOwnButtonInYellow) {
     };
     const Case cases[] = {
         {"EquiPanel", 720, 1280, {{32, 928, 232, 932}, {248, 928, 448, 932}}},
-        {"EquiPanel_Land", 1280, 720, {{308, 400, 508, 404}, {524, 400, 724, 404}}},
+        {"EquiPanel_Land", 1280, 720, {{308, 416, 508, 420}, {524, 416, 724, 420}}},
     };
     for (const Case& c : cases) {
         for (int page = 0; page < 2; ++page) {
@@ -151,7 +153,7 @@ TEST_F(BagPreview, RowsShowTheirTextsAndTheUseStateMarksTheSelectedGoods) {
     EXPECT_EQ(qtest::Count(*normal, 560, 20, 608, 68, ground.R8(), ground.G8(), ground.B8(), 4), 48 * 48)
         << "no check mark in the normal state";
 
-    const auto slot = RenderArgs("EquiItem", "text:part=武器 text:name=铁剑", 632, 72);
+    const auto slot = RenderArgs("EquiItem", "text:part=武器 text:name=铁剑", 520, 72);
     ASSERT_TRUE(slot);
     EXPECT_GT(Yellow(*slot, {24, 12, 136, 60}), 40) << "the slot's name in yellow";
     EXPECT_GT(qtest::Lit(*slot, 208, 12, 320, 60), 60) << "the item's name";

@@ -9,6 +9,7 @@
 #include "runtime/screens/GameTittleUICtrl.h"
 #include "shell/textures/TextureLoader.h"
 #include "shell/ui/PopupManager.h"
+#include "ui/button.h"
 #include "ui/controller.h"
 #include "ui/dragdrop.h"
 #include "ui/list.h"
@@ -24,6 +25,9 @@ constexpr const char* kNotEnough = "没有足够物品";
 constexpr const char* kCannotUse = "不能使用";
 // The hint shown over an empty list.
 constexpr const char* kEmptyHint = "n7";
+// The window of the shortcut buttons and its help, shown while either
+// button is.
+constexpr const char* kShortcutParts[] = {"n4", "n5"};
 
 bool UseThroughEvents(const GoodsModel& g) {
     EventManager* m = GameRunUICtrl::eventmanager;
@@ -57,6 +61,9 @@ void GameGoodsUICtrl::OnInit() {
                 l->AddListener(ui::Ev::ClickItem, this, &GameGoodsUICtrl::ClickRow);
             }
             if (view->m_tag) {
+                // The tab of the shown kind stays pressed.
+                for (int i = 0; i < view->m_tag->numItems(); ++i)
+                    if (auto* b = dynamic_cast<ui::Button*>(view->m_tag->GetRowAt(i))) b->SetMode(ui::Button::Mode::Radio);
                 view->m_tag->AddListener(ui::Ev::ClickItem, this, &GameGoodsUICtrl::ClickTag);
                 // Without the equipment switch only goods are shown.
                 view->m_tag->SetVisible(items::BagRules::TabsShown());
@@ -97,6 +104,9 @@ RunUI::UI_ShorCutButton* GameGoodsUICtrl::Shortcut(int button) const {
 }
 
 void GameGoodsUICtrl::ShowShortcuts() {
+    if (view)
+        for (const char* part : kShortcutParts)
+            if (ui::Object* o = view->GetChild(part)) o->SetVisible(items::BagRules::RowsDrag(rules_.tab()));
     for (int b = 0; b < 2; ++b) {
         RunUI::UI_ShorCutButton* btn = Shortcut(b);
         if (!btn) continue;

@@ -13,6 +13,7 @@
 #include "runtime/screens/GameEquipUICtrl.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "support/pixel_probes.h"
+#include "ui/button.h"
 #include "ui/controller.h"
 #include "ui/list.h"
 #include "ui/loader.h"
@@ -99,6 +100,11 @@ TEST_F(BagScreens, TheBagListsEachKindWithPlaceholdersAndShowsOnlyFreeGoodsShort
         EXPECT_EQ(v->m_list->numItems(), 1);
         EXPECT_FALSE(v->m_triBtn->visible());
         EXPECT_FALSE(v->m_quaBtn->visible());
+        EXPECT_FALSE(v->GetChild("n5")->visible()) << "no help without a button";
+        auto* weaponsTab = dynamic_cast<ui::Button*>(v->m_tag->GetRowAt(1));
+        ASSERT_NE(weaponsTab, nullptr);
+        EXPECT_TRUE(weaponsTab->selected()) << "the shown kind's tab stays pressed";
+        EXPECT_FALSE(dynamic_cast<ui::Button*>(v->m_tag->GetRowAt(0))->selected());
         v->m_c1->SetSelectedIndex(2);
         Step();
         EXPECT_EQ(v->m_list->numItems(), 0);
