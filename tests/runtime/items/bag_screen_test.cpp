@@ -11,6 +11,7 @@
 #include "runtime/interpreter/EventManager.h"
 #include "runtime/screens/GameBagUICtrl.h"
 #include "runtime/screens/GameEquipUICtrl.h"
+#include "runtime/screens/GameInputUICtrl.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "support/pixel_probes.h"
 #include "ui/button.h"
@@ -18,6 +19,8 @@
 #include "ui/list.h"
 #include "ui/loader.h"
 #include "ui/text.h"
+#include "shell/ui/UIRoot.h"
+#include "ui_bindings/game/RunUIBinder.h"
 #include "ui_bindings/game/UI_EquiItem.h"
 #include "ui_bindings/game/UI_EquiPanel.h"
 #include "ui_bindings/game/UI_GoodsPanel.h"
@@ -405,6 +408,48 @@ TEST_F(EquipScreen, WithoutAHeroTheScreenShowsZerosAndRefusesToEquip) {
     Step();
     EXPECT_TRUE(toasts->Shown("不能装备"));
     EXPECT_EQ(Held(1, 1), 1);
+}
+
+// A landscape project: both screens take their landscape designs, and a
+// finger still binds a shortcut and puts a sword on with the landscape
+// touch controls over them.
+TEST_F(EquipScreen, InLandscapeTheFingerGesturesWorkOnTheTurnedDesigns) {
+    GameInputUICtrl::Dispose();
+    Config::isLand = true;
+    Framework2017::UIRoot::Instance()->RootView();
+    Framework2017::UIRoot::TurnScreen(true);
+    RunUI::RunUIBinder::BindAll();
+    ASSERT_TRUE(Framework2017::UIRoot::IsLandscape());
+    Put(0, 1, 2);
+    Put(1, 1, 1);
+    Hero().equis = {-1, -1, -1, -1, -1};
+    Save().btnsc = {ButtonBind{2, -1, 0}, ButtonBind{1, 0, 0}};
+
+    auto* bag = Open<GameGoodsUICtrl>("GameGoodsUICtrl");
+    ASSERT_TRUE(bag && bag->view);
+    EXPECT_FLOAT_EQ(bag->view->width(), 1280);
+    // The button lies level with the row: the finger goes down first, as
+    // a drag must start vertically.
+    const eng::Vec2 row = Centre(bag->view->m_list->GetRowAt(0)), tri = Centre(bag->view->m_triBtn);
+    qtest::TouchDown(row);
+    qtest::TouchMove({row.x, row.y + 40});
+    qtest::TouchMove({tri.x, tri.y + 20});
+    qtest::TouchMove(tri);
+    qtest::TouchUp(tri);
+    Step(2);
+    EXPECT_EQ(Save().btnsc[0].id, 1);
+    Dump("bag_landscape");
+    bag->MenuClick();
+    Step(2);
+
+    auto* s = OpenEquip();
+    ASSERT_TRUE(s && s->view);
+    EXPECT_FLOAT_EQ(s->view->width(), 1280);
+    qtest::Drag(Centre(StuffAt(s, 0)), Centre(SlotAt(s, 2)), 8);
+    Step(2);
+    EXPECT_EQ(Hero().equis[0], 1);
+    EXPECT_EQ(Held(1, 1), -1);
+    Dump("equip_landscape");
 }
 
 }  // namespace
