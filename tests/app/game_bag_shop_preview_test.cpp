@@ -1,11 +1,12 @@
 // The shop and its quantity pop-up as the preview tool draws them, portrait
-// and landscape: the two windows with their yellow captions, the three bag
-// tabs with their captions (the first one selected), the info window, and
-// the pop-up's stepper buttons and confirm button.
+// and landscape: the windows with their yellow captions, the three bag tabs
+// with their captions (the first one selected), the places of the touch
+// controls left free, and the pop-up's stepper buttons and confirm button.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/image.h"
 #include "support/harness.h"
@@ -23,18 +24,26 @@ struct Box {
     int x0, y0, x1, y1;
 };
 
+struct Pt {
+    int x, y;
+};
+
 struct PanelCase {
     const char* item;
     int w, h;
-    Box wares, bag;        // the two captions
+    Box wares;             // the wares' caption
+    std::optional<Box> bag;  // the bag's caption (portrait only: the tabs name it in landscape)
     int tabX, tabY, tabStep;  // the first tab's top left, one every tabStep
     int windowX, windowY;  // a point inside a window, clear of any text
+    std::vector<Pt> controls;  // where the touch controls and the test-play buttons lie
 };
 
 TEST_F(ShopPreview, TheShopShowsBothWindowsTheirCaptionsAndTheBagTabsInBothOrientations) {
     const PanelCase cases[] = {
-        {"ShopPanel", 720, 1280, {300, 24, 420, 80}, {300, 592, 420, 648}, 32, 656, 228, 360, 400},
-        {"ShopPanel_Land", 1280, 720, {264, 24, 384, 80}, {896, 24, 1016, 80}, 652, 88, 200, 320, 400},
+        {"ShopPanel", 720, 1280, {16, 24, 280, 80}, Box{300, 544, 420, 592}, 32, 600, 228, 360, 400,
+         {{636, 84}, {356, 84}, {496, 84}, {150, 1120}, {620, 1130}, {480, 1180}, {640, 980}}},
+        {"ShopPanel_Land", 1280, 720, {16, 24, 280, 80}, std::nullopt, 308, 448, 212, 620, 300,
+         {{1196, 84}, {916, 84}, {1056, 84}, {170, 560}, {1170, 590}, {1030, 640}, {1190, 440}}},
     };
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.item);
@@ -42,7 +51,14 @@ TEST_F(ShopPreview, TheShopShowsBothWindowsTheirCaptionsAndTheBagTabsInBothOrien
         ASSERT_TRUE(img);
         EXPECT_TRUE(qtest::Near(img->GetPixel(c.windowX, c.windowY), kWindow, 16));
         EXPECT_GT(qtest::Count(*img, c.wares.x0, c.wares.y0, c.wares.x1, c.wares.y1, kYellow.r, kYellow.g, kYellow.b, 40), 150);
-        EXPECT_GT(qtest::Count(*img, c.bag.x0, c.bag.y0, c.bag.x1, c.bag.y1, kYellow.r, kYellow.g, kYellow.b, 40), 150);
+        if (c.bag)
+            EXPECT_GT(qtest::Count(*img, c.bag->x0, c.bag->y0, c.bag->x1, c.bag->y1, kYellow.r, kYellow.g, kYellow.b, 40),
+                      150);
+        // Nothing of the shop lies under a touch control or a test-play button.
+        const eng::Color ground = img->GetPixel(c.w - 2, c.h - 2);
+        for (const Pt& p : c.controls)
+            EXPECT_TRUE(qtest::Near(img->GetPixel(p.x, p.y), ground.R8(), ground.G8(), ground.B8(), 4))
+                << "at " << p.x << "," << p.y;
         for (int i = 0; i < 3; ++i) {
             const int x = c.tabX + i * c.tabStep;
             SCOPED_TRACE(i);

@@ -98,7 +98,7 @@ public:
 
 // Project list, map list, the run button, the title's start; the attack
 // button (tri) until the slime falls; the fire button opens the shop; the
-// ware row (top list, row 0) dragged onto the bag list, the pop-up's confirm;
+// ware row (upper list, row 0) dragged onto the bag list, the pop-up's confirm;
 // the menu button closes the shop; one step right; the menu, its equipment
 // entry (row 1), the bag's sword row dragged onto the slots; back to the
 // menu, its save entry (row 2), slot 2; the menu, its quit entry (row 4),
@@ -117,7 +117,7 @@ constexpr const char* kScript = R"(12 tap 360 142
 290 screenshot @/fought.png
 300 tap 620 1130
 330 screenshot @/shop.png
-340 drag 200 132 300 800 10
+340 drag 200 212 300 760 10
 365 screenshot @/popup.png
 370 tap 360 832
 390 screenshot @/bought.png
@@ -173,8 +173,8 @@ TEST_F(GameItemsScript, FightBuyEquipSaveQuitAndLoadKeepGoldBagAndPlace) {
          saved = Shot("saved.png"), loaded = Shot("loaded.png"), bag = Shot("bag.png"), weapons = Shot("weapons.png");
     ASSERT_TRUE(shop && popup && equip && equipped && saved && loaded && bag && weapons);
     // The shop: the ware's name in its row, the gold "5G" in yellow.
-    EXPECT_GT(Lit(*shop, 112, 100, 300, 164), 60) << "the ware";
-    EXPECT_GT(qtest::Count(*shop, 504, 1170, 680, 1240, kYellow.r, kYellow.g, kYellow.b, 40), 40) << "the gold";
+    EXPECT_GT(Lit(*shop, 132, 180, 300, 244), 60) << "the ware";
+    EXPECT_GT(qtest::Count(*shop, 32, 84, 200, 132, kYellow.r, kYellow.g, kYellow.b, 40), 40) << "the gold";
     // The purchase pop-up over its backdrop, titled in yellow.
     EXPECT_GT(qtest::Count(*popup, 200, 404, 520, 452, kYellow.r, kYellow.g, kYellow.b, 40), 60);
     // The equipment screen: slot names in yellow; after the drag the weapon

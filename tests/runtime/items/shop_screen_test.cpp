@@ -78,16 +78,16 @@ TEST_F(ShopScreen, RowsShowWaresAndBagWithPlaceholdersAndGreying) {
     EXPECT_EQ(Text(gone->m_count), "1");
 
     // As drawn: the wares' names in white, the greyed one dimmed, and the
-    // gold in the names' yellow at the bottom right.
+    // gold in the names' yellow at the top left.
     const eng::Image f = Frame();
     Dump("shop_screen");
-    const int bright = qtest::Lit(f, 100, 100, 400, 164);
-    const int dimmed = qtest::Lit(f, 100, 188, 400, 252);
+    const int bright = qtest::Lit(f, 130, 180, 400, 244);
+    const int dimmed = qtest::Lit(f, 130, 268, 400, 332);
     EXPECT_GT(bright, 150) << "the potion's name";
     EXPECT_LT(dimmed, bright / 10) << "the sword's name is greyed";
-    EXPECT_GT(qtest::Count(f, 500, 1180, 600, 1240, 0xFF, 0xD6, 0x6B, 40), 80) << "the gold";
-    EXPECT_GT(qtest::Lit(f, 100, 836, 400, 900), 150) << "the placeholder row's name";
-    EXPECT_GT(qtest::Count(f, 300, 24, 420, 80, 0xFF, 0xD6, 0x6B, 40), 150) << "the wares' caption";
+    EXPECT_GT(qtest::Count(f, 32, 84, 200, 132, 0xFF, 0xD6, 0x6B, 40), 80) << "the gold";
+    EXPECT_GT(qtest::Lit(f, 132, 780, 400, 844), 150) << "the placeholder row's name";
+    EXPECT_GT(qtest::Count(f, 16, 24, 280, 80, 0xFF, 0xD6, 0x6B, 40), 150) << "the wares' caption";
 }
 
 TEST_F(ShopScreen, ADroppedWareBuysThroughThePopupAndADroppedEntrySells) {
