@@ -131,8 +131,11 @@ TEST_F(BagPreview, TheTabPageFramesItsOwnButtonInYellow) {
             ASSERT_TRUE(img);
             for (int i = 0; i < 2; ++i) {
                 const int n = Yellow(*img, c.tabFrames[static_cast<size_t>(i)], 50);
-                if (i == page) EXPECT_GT(n, 40) << "tab " << i;
-                else EXPECT_LT(n, 10) << "tab " << i;
+                if (i == page) {
+                    EXPECT_GT(n, 40) << "tab " << i;
+                } else {
+                    EXPECT_LT(n, 10) << "tab " << i;
+                }
             }
         }
     }

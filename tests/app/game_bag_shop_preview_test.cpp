@@ -51,9 +51,10 @@ TEST_F(ShopPreview, TheShopShowsBothWindowsTheirCaptionsAndTheBagTabsInBothOrien
         ASSERT_TRUE(img);
         EXPECT_TRUE(qtest::Near(img->GetPixel(c.windowX, c.windowY), kWindow, 16));
         EXPECT_GT(qtest::Count(*img, c.wares.x0, c.wares.y0, c.wares.x1, c.wares.y1, kYellow.r, kYellow.g, kYellow.b, 40), 150);
-        if (c.bag)
+        if (c.bag) {
             EXPECT_GT(qtest::Count(*img, c.bag->x0, c.bag->y0, c.bag->x1, c.bag->y1, kYellow.r, kYellow.g, kYellow.b, 40),
                       150);
+        }
         // Nothing of the shop lies under a touch control or a test-play button.
         const eng::Color ground = img->GetPixel(c.w - 2, c.h - 2);
         for (const Pt& p : c.controls)
