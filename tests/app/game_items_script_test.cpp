@@ -6,7 +6,8 @@
 // it onto the bag, the hero steps one cell right, puts the sword on in the
 // equipment screen (the copper sword goes back to the bag), saves in slot 2
 // and quits to the title; slot 2 is loaded from the title and the bag shows
-// the same goods and weapons, the map the same place.
+// the same goods and weapons, the map the same place, and saved again it is
+// the same game: gold, bag, equipment and place.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,7 +104,7 @@ public:
 // entry (row 1), the bag's sword row dragged onto the slots; back to the
 // menu, its save entry (row 2), slot 2; the menu, its quit entry (row 4),
 // "返回标题"; the title's "读取", slot 2; the menu, the bag (row 0), its
-// weapons tab.
+// weapons tab; back in the menu, the loaded game saved again, in slot 3.
 constexpr const char* kScript = R"(12 tap 360 142
 40 tap 300 142
 80 tap 52 690
@@ -146,7 +147,10 @@ constexpr const char* kScript = R"(12 tap 360 142
 840 screenshot @/bag.png
 850 tap 360 212
 865 screenshot @/weapons.png
-870 quit
+870 key back
+885 tap 360 520
+900 tap 360 468
+930 quit
 )";
 
 TEST_F(GameItemsScript, FightBuyEquipSaveQuitAndLoadKeepGoldBagAndPlace) {
@@ -168,6 +172,19 @@ TEST_F(GameItemsScript, FightBuyEquipSaveQuitAndLoadKeepGoldBagAndPlace) {
     ASSERT_FALSE(game.actors[0].equis.empty());
     EXPECT_EQ(game.actors[0].equis[0], 1);
     EXPECT_EQ(game.pos, kStart + 1);
+
+    // The loaded game, saved again, is the same game.
+    auto again = Find("save21");
+    ASSERT_TRUE(again) << "slot 3 was not written\n" << err;
+    const auto reloaded = JsonUtil::FromJson<ArchiveModel>(eng::files::ReadFile(*again).value_or(""));
+    EXPECT_EQ(reloaded.mapID, game.mapID);
+    EXPECT_EQ(reloaded.pos, game.pos);
+    EXPECT_EQ(reloaded.gold, game.gold);
+    EXPECT_EQ(Count(reloaded.items, 0), 1);
+    EXPECT_EQ(Count(reloaded.weapons, 0), 1);
+    EXPECT_EQ(reloaded.weapons.size(), game.weapons.size());
+    ASSERT_FALSE(reloaded.actors.empty());
+    EXPECT_EQ(reloaded.actors[0].equis, game.actors[0].equis);
 
     auto shop = Shot("shop.png"), popup = Shot("popup.png"), equip = Shot("equip.png"), equipped = Shot("equipped.png"),
          saved = Shot("saved.png"), loaded = Shot("loaded.png"), bag = Shot("bag.png"), weapons = Shot("weapons.png");
