@@ -181,7 +181,8 @@ void GameEquiUICtrl::ClickSlot(ui::EventContext& e) {
     if (!view) return;
     const ItemModel* item = d && d->id >= 0 ? SingleData::GetItemInfo(d->kind, d->id) : nullptr;
     SetText(view->m_descript, item ? item->describe : std::string());
-    if (view->m_stuff) view->m_stuff->SetSelectedIndex(-1);
+    // A slot row previews nothing and keeps no selection.
+    if (view->m_equi) view->m_equi->SetSelectedIndex(-1);
     ClearPreview();
 }
 
@@ -190,8 +191,8 @@ void GameEquiUICtrl::ClickStuff(ui::EventContext& e) {
     if (!view) return;
     const ItemModel* item = d ? SingleData::GetItemInfo(d->kind, d->id) : nullptr;
     SetText(view->m_descript, item ? item->describe : std::string());
-    if (view->m_equi) view->m_equi->SetSelectedIndex(-1);
     if (!d || !item) {
+        if (view->m_equi) view->m_equi->SetSelectedIndex(-1);
         ClearPreview();
         return;
     }

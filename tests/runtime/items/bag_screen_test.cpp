@@ -370,6 +370,7 @@ TEST_F(EquipScreen, TappingABagRowPreviewsInColourAndTappingASlotClearsIt) {
     Tap(Centre(SlotAt(s, 0)));
     Step();
     EXPECT_EQ(Text(v->m_att2), "");
+    EXPECT_EQ(v->m_equi->selectedIndex(), -1) << "a slot row keeps no selection";
     EXPECT_EQ(Text(v->m_descript), "铁剑的说明");
 }
 
