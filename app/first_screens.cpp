@@ -17,9 +17,11 @@
 #include "map_editor/screens/MapListScreens.h"
 #include "map_editor/tileset/TilesetScreens.h"
 #include "projects/screens/ProjectScreens.h"
+#include "runtime/screens/GameBagUICtrl.h"
 #include "runtime/screens/GameMenuUICtrl.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
+#include "runtime/screens/GameShopUICtrl.h"
 
 namespace app {
 void RegisterFirstScreens() {
@@ -43,5 +45,7 @@ void RegisterFirstScreens() {
     RegisterMoveCommandScreens();
     RegisterPictureCommandScreens();
     RegisterImageToolScreens();
+    RegisterGameShopScreens();
+    RegisterGameBagScreens();
 }
 }  // namespace app
