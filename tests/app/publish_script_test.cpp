@@ -96,16 +96,7 @@ public:
     std::string Root() const { return tmp.path() + "/sdcard/Quillora/"; }
     // The editor started on its own installation package, as installed.
     int RunEditor(const std::string& script) {
-        std::string s = script;
-        for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + tmp.path().size()))
-            s.replace(at, 1, tmp.path());
-        const std::string file = tmp / "run.txt";
-        EXPECT_TRUE(eng::files::WriteFileAtomic(file, s));
-        const std::string cmd = "QUILLORA_HOME=" + tmp.path() + " " + QUILLORA_BINARY + " --headless --package " +
-                                EditorPackage() + " --script " + file + " >/dev/null 2>" + (tmp / "err.txt");
-        const int rc = std::system(cmd.c_str());
-        err = eng::files::ReadFile(tmp / "err.txt").value_or("");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        return qtest::RunScripted(std::string(QUILLORA_BINARY) + " --package " + EditorPackage(), tmp, script, &err);
     }
     // Publishes through the screens: `start` taps the entry (after frame
     // 150) and its confirm; `during` acts while the panel is up. Progress
