@@ -94,9 +94,12 @@ public:
         ASSERT_TRUE(fs::is_regular_file(EditorPackage())) << EditorPackage();
     }
     std::string Root() const { return tmp.path() + "/sdcard/Quillora/"; }
-    // The editor started on its own installation package, as installed.
+    // The editor started on its own installation package, as installed, or
+    // (plainStart) from its assets folder, as a desktop start without --package.
+    bool plainStart = false;
     int RunEditor(const std::string& script) {
-        return qtest::RunScripted(std::string(QUILLORA_BINARY) + " --package " + EditorPackage(), tmp, script, &err);
+        const std::string on = plainStart ? "" : " --package " + EditorPackage();
+        return qtest::RunScripted(std::string(QUILLORA_BINARY) + on, tmp, script, &err);
     }
     // Publishes through the screens: `start` taps the entry (after frame
     // 150) and its confirm; `during` acts while the panel is up. Progress
@@ -349,6 +352,17 @@ TEST_F(PublishScript, APublishInASecondThatHasAPackageAlreadyKeepsBoth) {
     static const std::regex name("^新的冒险_[0-9]{12}_1\\.apk$");
     EXPECT_TRUE(std::regex_match(made[0], name)) << made[0];
     EXPECT_TRUE(device::package::VerifyJar(Root() + made[0]));
+}
+
+// A start from the assets folder publishes from the package the build lays
+// beside the program.
+TEST_F(PublishScript, APlainStartPublishesFromThePackageBesideTheProgram) {
+    plainStart = true;
+    ASSERT_EQ(Publish("155 tap 144 1176\n170 tap " + std::string(kConfirm) + "\n"), 0) << err;
+    EXPECT_EQ(err.find("读取失败"), std::string::npos) << err;
+    const std::vector<std::string> apks = Files(".apk");
+    ASSERT_EQ(apks.size(), 1u) << err;
+    EXPECT_TRUE(device::package::VerifyJar(Root() + apks[0]));
 }
 
 // What an interrupted run left in the work folder is deleted first and
