@@ -52,6 +52,7 @@ struct Tally {
     int transfers = 0;
     int defeats = 0;
     int swings = 0;  // attack button presses
+    int blows = 0;   // strikes the hero took
 };
 
 // The player: walks to the nearest standing enemy, faces it and keeps
@@ -74,6 +75,10 @@ public:
             if (map_ >= 0) ++t.transfers;
             map_ = mgr->MapID();
             dead_ = 0;
+        }
+        if (const ActorModel* a = SingleData::actor()) {
+            if (a->hp < hp_) ++t.blows;
+            hp_ = a->hp;
         }
         int dead = 0;
         for (const auto& e : mgr->enemylist)
@@ -103,6 +108,7 @@ private:
     std::mt19937 rng_{20261227};
     int map_ = -1;
     int dead_ = 0;
+    int hp_ = 0;
 };
 
 int Minutes(int argc, char** argv) {
@@ -135,6 +141,7 @@ int main(int argc, char** argv) {
     IMG_Init(IMG_INIT_PNG);
 
     soak::WorldPlan plan;
+    plan.enemyHp = 150;  // three blows of the copper sword
     plan.maps = {
         {{12 + 9 * 20, 14 + 12 * 20, 9 + 12 * 20, 13 + 6 * 20}, 20 * kFps},
         {{11 + 8 * 20, 7 + 13 * 20, 14 + 10 * 20, 10 + 13 * 20}, 20 * kFps},
@@ -148,7 +155,7 @@ int main(int argc, char** argv) {
     const int frames = minutes * 60 * kFps;
     long long first = 0, last = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    std::printf("minute  resident_MB  heap_MB  transfers  defeats  swings  gold  level  wall_s\n");
+    std::printf("minute  resident_MB  heap_MB  transfers  defeats  swings  blows  gold  level  wall_s\n");
     for (int f = 1; f <= frames; ++f) {
         player.Frame(f, t);
         e.Step(kDt);
@@ -158,8 +165,8 @@ int main(int argc, char** argv) {
             last = rss;
             const ArchiveModel* save = SingleData::archve.get();
             const ActorModel* hero = SingleData::actor();
-            std::printf("%6d  %11.1f  %7.1f  %9d  %7d  %6d  %4d  %5d  %6.1f\n", f / (60 * kFps), Mb(rss),
-                        Mb(HeapInUse()), t.transfers, t.defeats, t.swings, save ? save->gold : 0,
+            std::printf("%6d  %11.1f  %7.1f  %9d  %7d  %6d  %5d  %4d  %5d  %6.1f\n", f / (60 * kFps), Mb(rss),
+                        Mb(HeapInUse()), t.transfers, t.defeats, t.swings, t.blows, save ? save->gold : 0,
                         hero ? hero->level + 1 : 0, Seconds(t0));
             std::fflush(stdout);
         }
@@ -171,8 +178,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read /proc/self/statm\n");
         return 1;
     }
-    if (t.transfers == 0 || t.defeats == 0) {
-        std::fprintf(stderr, "the play did not happen: %d transfers, %d defeats\n", t.transfers, t.defeats);
+    if (t.transfers == 0 || t.defeats == 0 || t.blows == 0) {
+        std::fprintf(stderr, "the play did not happen: %d transfers, %d defeats, %d blows taken\n", t.transfers,
+                     t.defeats, t.blows);
         return 1;
     }
     if (growth > 5) {

@@ -1,0 +1,267 @@
+// The fight's display in a landscape game (the template's system record with
+// the portrait switch off), played by the real program under a script: the
+// enemies' HP bars (64 x 8) stand over their slimes and go with them as they
+// close in, the hero's bar in the corner keeps its 200 x 20, a blow shows
+// the floating damage number and shortens the bar, and a defeat shows its
+// reward toasts stacked one above the other; the attack button is drawn at
+// its landscape place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "data/config.h"
+#include "data/records/map_records.h"
+#include "data/servers/event_data_server.h"
+#include "engine/files.h"
+#include "engine/image.h"
+#include "support/harness.h"
+#include "support/pixel_probes.h"
+#include "support/scripted_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr qtest::Rgb kBarFill{0xE5, 0x48, 0x4D}, kBarEmpty{0x2A, 0x2A, 0x2A};
+
+bool Slime(eng::Color c) { return c.B8() > 200 && c.R8() > 60 && c.R8() < 150 && c.G8() > 130 && c.G8() < 200; }
+bool BarPixel(eng::Color c) { return qtest::Near(c, kBarFill, 16) || qtest::Near(c, kBarEmpty, 10); }
+bool Fill(eng::Color c) { return qtest::Near(c, kBarFill, 16); }
+// The floating numbers' pure red, apart from the bars' softer red.
+bool NumberRed(eng::Color c) { return c.R8() > 200 && c.G8() < 60 && c.B8() < 60; }
+bool Dark(eng::Color c) { return c.R8() < 70 && c.G8() < 70 && c.B8() < 70; }
+bool White(eng::Color c) { return c.R8() > 235 && c.G8() > 235 && c.B8() > 235; }
+
+struct Box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
+    bool empty() const { return x1 < x0; }
+    int w() const { return x1 - x0 + 1; }
+    int h() const { return y1 - y0 + 1; }
+    float cx() const { return (x0 + x1) / 2.f; }
+    void Add(int x, int y) {
+        if (empty()) {
+            *this = {x, y, x, y};
+            return;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+};
+
+// The rectangle of the bar in [x0, x1) x [y0, y1): the rows' runs of bar
+// colours at least `minRun` long (flowers and roof tiles of a similar red
+// are shorter).
+Box BarIn(const eng::Image& img, int x0, int y0, int x1, int y1, int minRun = 40) {
+    Box b;
+    for (int y = y0; y < y1; ++y) {
+        int run = 0;
+        for (int x = x0; x <= x1; ++x) {
+            if (x < x1 && BarPixel(img.GetPixel(x, y))) {
+                ++run;
+                continue;
+            }
+            if (run >= minRun) {
+                b.Add(x - run, y);
+                b.Add(x - 1, y);
+            }
+            run = 0;
+        }
+    }
+    return b;
+}
+
+template <class Pred>
+Box PixelsIn(const eng::Image& img, int x0, int y0, int x1, int y1, Pred pred) {
+    Box b;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pred(img.GetPixel(x, y))) b.Add(x, y);
+    return b;
+}
+
+// Rows of [y0, y1) with more than `minRow` dark pixels between x0 and x1,
+// grouped into bands of consecutive rows.
+std::vector<std::pair<int, int>> DarkBands(const eng::Image& img, int x0, int x1, int y0, int y1, int minRow) {
+    std::vector<std::pair<int, int>> bands;
+    bool in = false;
+    for (int y = y0; y < y1; ++y) {
+        const bool dark = qtest::CountPixels(img, x0, y, x1, y + 1, Dark) > minRow;
+        if (dark && !in) bands.push_back({y, y});
+        if (dark) bands.back().second = y;
+        in = dark;
+    }
+    return bands;
+}
+
+class GameCombatLand : public ::testing::Test {
+public:
+    void SetUp() override {
+        project = tmp.path() + "/sdcard/Quillora/Demo";
+        fs::create_directories(fs::path(project).parent_path());
+        fs::copy(fs::path(QUILLORA_SOURCE_ROOT) / "assets" / "NewProject", project, fs::copy_options::recursive);
+        Config::isGame = false;
+        // The village with its slime right below the hero's start (9,7) and a
+        // second one four cells to the right of that, within chasing reach;
+        // nobody walks on their own.
+        EventDataServer server;
+        MapInfoModel& village = server.GetMapInfo(project + "/data/map0.json");
+        ASSERT_EQ(village.Width, 20);
+        std::optional<MapElementModel> second;
+        for (auto& ev : village.MapEventList) {
+            for (auto& page : ev.PageList) page.MoveType = 0;
+            if (ev.tag == 0) {
+                ev.Pos = 9 + 8 * 20;
+                second = ev;
+            }
+        }
+        ASSERT_TRUE(second);
+        second->Id = 40;
+        second->Pos = 13 + 8 * 20;
+        village.MapEventList.push_back(*second);
+        ASSERT_TRUE(server.SaveData());
+        // Landscape; a slime survives the first blow and always drops its herb.
+        EditJson("system.json", [](nlohmann::ordered_json& j) { j["menuSwitch"][4] = false; });
+        EditJson("enemies.json", [](nlohmann::ordered_json& j) {
+            j["enemies"][0]["parm"][0] = 100;
+            j["enemies"][0]["dropItems"][0]["denominator"] = 1;
+        });
+        ASSERT_TRUE(eng::files::WriteFileAtomic(
+            tmp / "projectlist",
+            "{\"list\":[{\"Name\":\"Demo\",\"Path\":\"" + project + "\",\"Create\":\"1766750400\",\"Timer\":3700}]}"));
+    }
+    void TearDown() override { Config::isGame = true; }
+    void EditJson(const std::string& name, void (*edit)(nlohmann::ordered_json&)) {
+        const std::string file = project + "/data/" + name;
+        auto text = eng::files::ReadFile(file);
+        ASSERT_TRUE(text) << file;
+        auto j = nlohmann::ordered_json::parse(*text);
+        edit(j);
+        ASSERT_TRUE(eng::files::WriteFileAtomic(file, j.dump()));
+    }
+    int Run(std::string script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, std::move(script), &err); }
+    std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
+
+    qtest::TempDir tmp;
+    std::string project;
+    std::string err;
+};
+
+// Project list, map list, the map editor's run button (the editor stays
+// portrait), then the landscape title's start; the attack button (tri) sits
+// at 970,580 (120 x 120) of the landscape controls.
+constexpr const char* kScript = R"(12 tap 360 142
+40 tap 300 142
+80 tap 52 690
+121 tap 640 436
+170 screenshot @/start.png
+180 tap 1030 640
+186 screenshot @/hit.png
+200 tap 1030 640
+212 tap 1030 640
+224 tap 1030 640
+232 screenshot @/reward.png
+290 screenshot @/after.png
+300 quit
+)";
+
+TEST_F(GameCombatLand, BarsNumbersToastsAndTheAttackButtonInLandscape) {
+    ASSERT_EQ(Run(kScript), 0) << err;
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    auto start = Shot("start.png"), hit = Shot("hit.png"), reward = Shot("reward.png"), after = Shot("after.png");
+    ASSERT_TRUE(start && hit && reward && after);
+    for (const eng::Image* img : {&*start, &*hit, &*reward, &*after}) {
+        ASSERT_EQ(img->width, 1280);
+        ASSERT_EQ(img->height, 720);
+    }
+
+    // The hero's bar in the corner keeps the HUD's 200 x 20.
+    const Box hud = BarIn(*start, 0, 40, 300, 110, 150);
+    EXPECT_EQ(hud.x0, 24);
+    EXPECT_EQ(hud.y0, 64);
+    EXPECT_EQ(hud.w(), 200);
+    EXPECT_EQ(hud.h(), 20);
+
+    // Each slime carries a full 64 x 8 bar, centred over it, its top 100
+    // pixels above the slime's point (the centre of its cell).
+    const Box slimeA = PixelsIn(*start, 580, 300, 700, 400, Slime);
+    const Box slimeB = PixelsIn(*start, 800, 300, 960, 400, Slime);
+    ASSERT_FALSE(slimeA.empty());
+    ASSERT_FALSE(slimeB.empty());
+    const Box barA = BarIn(*start, 560, 230, 720, 300);
+    const Box barB = BarIn(*start, 780, 230, 980, 300);
+    for (const auto& [bar, slime] : {std::pair{barA, slimeA}, std::pair{barB, slimeB}}) {
+        ASSERT_FALSE(bar.empty());
+        EXPECT_EQ(bar.w(), 64);
+        EXPECT_EQ(bar.h(), 8);
+        EXPECT_NEAR(bar.cx(), slime.cx(), 3);
+        EXPECT_EQ(qtest::CountPixels(*start, bar.x0, bar.y0, bar.x1 + 1, bar.y1 + 1, Fill), 64 * 8);
+    }
+    EXPECT_EQ(barA.y0, barB.y0);  // on one row, so at one height
+
+    // The first blow: the loss number in red over the lower slime, none
+    // before; its bar is now part fill, part empty, still 64 wide.
+    EXPECT_EQ(qtest::CountPixels(*start, 560, 300, 720, 420, NumberRed), 0);
+    EXPECT_GT(qtest::CountPixels(*hit, 560, 300, 720, 420, NumberRed), 60);
+    const Box hurt = BarIn(*hit, 560, 230, 720, 300);
+    EXPECT_EQ(hurt.w(), 64);
+    const int filled = qtest::CountPixels(*hit, hurt.x0, hurt.y0, hurt.x1 + 1, hurt.y1 + 1, Fill);
+    EXPECT_GT(filled, 8 * 8);
+    EXPECT_LT(filled, 56 * 8);
+    // Filled from the left.
+    EXPECT_TRUE(Fill(hit->GetPixel(hurt.x0 + 1, hurt.y0 + 4)));
+    EXPECT_TRUE(qtest::Near(hit->GetPixel(hurt.x1 - 1, hurt.y0 + 4), kBarEmpty, 10));
+
+    // The defeat: the lower slime and its bar are gone, and the two reward
+    // toasts (the gold and experience, then the herb) stand stacked, the
+    // same dark pill twice, one above the other, centred on the screen.
+    EXPECT_LT(qtest::CountPixels(*reward, 600, 320, 680, 380, Slime), 10);
+    EXPECT_TRUE(BarIn(*reward, 560, 255, 720, 275).empty());
+    const auto bands = DarkBands(*reward, 300, 980, 380, 720, 400);
+    ASSERT_EQ(bands.size(), 2u);
+    const int h0 = bands[0].second - bands[0].first + 1, h1 = bands[1].second - bands[1].first + 1;
+    EXPECT_EQ(h0, h1);
+    EXPECT_GE(h0, 56);
+    EXPECT_GT(bands[1].first, bands[0].second);       // apart
+    EXPECT_LT(bands[1].first - bands[0].second, 24);  // and close
+    for (const auto& band : bands) {
+        const Box pill = PixelsIn(*reward, 200, band.first + 4, 1080, band.first + 5, Dark);
+        EXPECT_NEAR(pill.cx(), 640, 4);
+        EXPECT_GT(qtest::CountPixels(*reward, pill.x0, band.first, pill.x1, band.second, White), 100);
+    }
+    EXPECT_TRUE(DarkBands(*start, 300, 980, 380, 720, 400).empty());
+
+    // The other slime closed in on the hero; its bar went with it: the same
+    // size and the same place over it as at the start.
+    const Box movedSlime = PixelsIn(*after, 680, 230, 960, 400, Slime);
+    ASSERT_FALSE(movedSlime.empty());
+    EXPECT_GT(slimeB.cx() - movedSlime.cx(), 60);
+    const Box movedBar = BarIn(*after, 660, 150, 980, 300);
+    ASSERT_FALSE(movedBar.empty());
+    EXPECT_EQ(movedBar.w(), 64);
+    EXPECT_EQ(movedBar.h(), 8);
+    EXPECT_NEAR(movedBar.cx(), movedSlime.cx(), 3);
+    EXPECT_NEAR(movedSlime.y0 - movedBar.y0, slimeB.y0 - barB.y0, 2);
+
+    // The attack button at its landscape place: a light disc around a white
+    // glyph, centred on 1030,640, the grass showing just outside it.
+    for (const eng::Image* img : {&*start, &*after}) {
+        const Box glyph = PixelsIn(*img, 970, 580, 1090, 700, White);
+        ASSERT_FALSE(glyph.empty());
+        EXPECT_NEAR(glyph.cx(), 1030, 3);
+        EXPECT_GT(glyph.w(), 20);
+        for (int dx : {-45, 45}) {
+            const eng::Color disc = img->GetPixel(1030 + dx, 640);
+            EXPECT_GT(disc.R8(), 140) << dx;
+            EXPECT_GT(disc.B8(), 130) << dx;
+        }
+        EXPECT_LT(img->GetPixel(1030, 715).R8(), 120);
+    }
+}
+
+}  // namespace
