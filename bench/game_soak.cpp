@@ -11,7 +11,9 @@
 // than 5 % above the first reading. Every minute a line gives the resident
 // memory, the heap in use and what has happened so far.
 //
-//   bench_game_soak [--minutes N]     N simulated minutes (default 10, >= 2)
+//   bench_game_soak [--minutes N] [--shots DIR]
+//     N simulated minutes (default 10, 2 to 600); with DIR, the frame at the
+//     end of every minute is written there as minute-<n>.png.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -89,7 +91,12 @@ public:
         float d = 0;
         const eng::Vec3 at = hero->position();
         EnemyController* foe = soak::NearestEnemy(*mgr, at, &d);
-        if (foe && d < 1.1f) {
+        if (foe && d < 0.5f) {
+            // Both stepped into one free cell in the same frame (the occupancy
+            // moves only halfway through a step): neither can reach the
+            // other's front cell, so the hero steps aside.
+            hero->StayMove(static_cast<int>(rng_() % 4));
+        } else if (foe && d < 1.1f) {
             hero->StayMove(4 + soak::DirToward(at, foe->position()));  // face it
             if (frame % 10 == 0) {
                 screen_->TriaClick();
@@ -111,30 +118,38 @@ private:
     int hp_ = 0;
 };
 
-int Minutes(int argc, char** argv) {
+struct Options {
     int minutes = 10;
+    std::string shots;
+};
+
+// False on an unknown or malformed argument.
+bool ReadOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--minutes") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
+            o.shots = argv[++i];
+        } else if (std::strcmp(argv[i], "--minutes") == 0 && i + 1 < argc) {
             char* end = nullptr;
             errno = 0;
             const long v = std::strtol(argv[++i], &end, 10);
-            if (errno || !end || *end || v < 2 || v > 600) return -1;
-            minutes = static_cast<int>(v);
+            if (errno || !end || *end || v < 2 || v > 600) return false;
+            o.minutes = static_cast<int>(v);
         } else {
-            return -1;
+            return false;
         }
     }
-    return minutes;
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int minutes = Minutes(argc, argv);
-    if (minutes < 0) {
-        std::fprintf(stderr, "usage: %s [--minutes N]   (N whole minutes, 2 to 600)\n", argv[0]);
+    Options opt;
+    if (!ReadOptions(argc, argv, opt)) {
+        std::fprintf(stderr, "usage: %s [--minutes N] [--shots DIR]   (N whole minutes, 2 to 600)\n", argv[0]);
         return 2;
     }
+    const int minutes = opt.minutes;
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Paths::UseDefaults();
@@ -169,6 +184,10 @@ int main(int argc, char** argv) {
                         Mb(HeapInUse()), t.transfers, t.defeats, t.swings, t.blows, save ? save->gold : 0,
                         hero ? hero->level + 1 : 0, Seconds(t0));
             std::fflush(stdout);
+            if (!opt.shots.empty()) {
+                const std::string file = opt.shots + "/minute-" + std::to_string(f / (60 * kFps)) + ".png";
+                if (!e.backend()->ReadFrame().SavePNG(file)) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            }
         }
     }
     soak::Finish();

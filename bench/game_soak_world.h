@@ -33,6 +33,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/paths.h"
+#include "engine/random.h"
 #include "runtime/actors/EnemyController.h"
 #include "runtime/actors/PlayerController.h"
 #include "runtime/interpreter/EventManager.h"
@@ -42,11 +43,14 @@
 #include "shell/states/StateManager.h"
 #include "shell/textures/TextureLoader.h"
 #include "shell/ui/Cameras.h"
+#include "shell/ui/PopupManager.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/factory.h"
 #include "ui/package.h"
 #include "ui/stage.h"
+#include "ui/text.h"
 #include "ui_bindings/game/RunUIBinder.h"
+#include "ui_bindings/game/UI_Popup.h"
 
 namespace soak {
 
@@ -190,9 +194,11 @@ inline std::string MakeProject(const WorldPlan& plan) {
 }
 
 // The program's engine, the UI root and the game package at the portrait
-// design size, and a new game of `project` on its start map.
+// design size, the toasts of a published game, a fixed random seed, and a
+// new game of `project` on its start map.
 inline GameRunUICtrl* StartGame(const std::string& project) {
     eng::Engine::Reset();
+    eng::Random::Get().Seed(20261227);  // the same fight on every run
     eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
     ui::Stage::Get();
     eng::Node* cn = eng::Node::Create("Main Camera");
@@ -209,6 +215,12 @@ inline GameRunUICtrl* StartGame(const std::string& project) {
     if (!SingleData::Load().ok) std::abort();
     if (!ui::Packages::Add("UI/RunUI")) std::abort();
     RunUI::RunUIBinder::BindAll();
+    // Toasts as a published game shows them (the reward texts).
+    PopupManager::SetCompoment([](const std::string& text) -> ui::Object* {
+        auto* pop = RunUI::UI_Popup::CreateInstance();
+        if (pop && pop->m_title) pop->m_title->SetText(text);
+        return pop;
+    });
     auto* screen = GameBaseUICtrl::CreateK<GameRunUICtrl>(std::any(GameRunInfo{}));
     State1_0::StateManager::Instance()->Push(screen);
     for (int i = 0; i < 3; ++i) eng::Engine::Get().Step(1.f / 30);

@@ -7,9 +7,14 @@
 // its landscape place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +33,9 @@ namespace {
 
 constexpr qtest::Rgb kBarFill{0xE5, 0x48, 0x4D}, kBarEmpty{0x2A, 0x2A, 0x2A};
 
-bool Slime(eng::Color c) { return c.B8() > 200 && c.R8() > 60 && c.R8() < 150 && c.G8() > 130 && c.G8() < 200; }
+// The slime's light blue body (the pond's and the river's blues are darker
+// or paler).
+bool Slime(eng::Color c) { return c.B8() > 215 && c.R8() >= 80 && c.R8() < 128 && c.G8() > 150 && c.G8() < 200; }
 bool BarPixel(eng::Color c) { return qtest::Near(c, kBarFill, 16) || qtest::Near(c, kBarEmpty, 10); }
 bool Fill(eng::Color c) { return qtest::Near(c, kBarFill, 16); }
 // The floating numbers' pure red, apart from the bars' softer red.
@@ -38,6 +45,7 @@ bool White(eng::Color c) { return c.R8() > 235 && c.G8() > 235 && c.B8() > 235; 
 
 struct Box {
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
+    bool operator==(const Box&) const = default;
     bool empty() const { return x1 < x0; }
     int w() const { return x1 - x0 + 1; }
     int h() const { return y1 - y0 + 1; }
@@ -85,6 +93,45 @@ Box PixelsIn(const eng::Image& img, int x0, int y0, int x1, int y1, Pred pred) {
     return b;
 }
 
+// The slimes on screen below the HUD's top strip: connected areas of slime
+// colour of at least 300 pixels, left to right.
+std::vector<Box> Slimes(const eng::Image& img) {
+    const int w = img.width, h = img.height, top = 100, left = 0, right = w;
+    std::vector<char> seen(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    auto at = [w](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x); };
+    std::vector<Box> found;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = top; y < h; ++y)
+        for (int x = left; x < right; ++x) {
+            if (seen[at(x, y)] || !Slime(img.GetPixel(x, y))) continue;
+            Box b;
+            int n = 0;
+            stack = {{x, y}};
+            seen[at(x, y)] = 1;
+            while (!stack.empty()) {
+                auto [px, py] = stack.back();
+                stack.pop_back();
+                b.Add(px, py);
+                ++n;
+                const std::pair<int, int> next[] = {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}};
+                for (auto [nx, ny] : next)
+                    if (nx >= left && ny >= top && nx < right && ny < h && !seen[at(nx, ny)] && Slime(img.GetPixel(nx, ny))) {
+                        seen[at(nx, ny)] = 1;
+                        stack.push_back({nx, ny});
+                    }
+            }
+            if (n >= 300) found.push_back(b);
+        }
+    std::sort(found.begin(), found.end(), [](const Box& a, const Box& b) { return a.cx() < b.cx(); });
+    return found;
+}
+
+// The bar over a slime: searched in the stretch above it.
+Box BarOver(const eng::Image& img, const Box& slime) {
+    return BarIn(img, std::max(0, slime.x0 - 40), std::max(0, slime.y0 - 120), std::min(img.width, slime.x1 + 40),
+                 slime.y0);
+}
+
 // Rows of [y0, y1) with more than `minRow` dark pixels between x0 and x1,
 // grouped into bands of consecutive rows.
 std::vector<std::pair<int, int>> DarkBands(const eng::Image& img, int x0, int x1, int y0, int y1, int minRow) {
@@ -107,8 +154,8 @@ public:
         fs::copy(fs::path(QUILLORA_SOURCE_ROOT) / "assets" / "NewProject", project, fs::copy_options::recursive);
         Config::isGame = false;
         // The village with its slime right below the hero's start (9,7) and a
-        // second one four cells to the right of that, within chasing reach;
-        // nobody walks on their own.
+        // second one six cells to the right of that, out of chasing reach
+        // until the hero walks towards it; nobody walks on their own.
         EventDataServer server;
         MapInfoModel& village = server.GetMapInfo(project + "/data/map0.json");
         ASSERT_EQ(village.Width, 20);
@@ -122,7 +169,7 @@ public:
         }
         ASSERT_TRUE(second);
         second->Id = 40;
-        second->Pos = 13 + 8 * 20;
+        second->Pos = 15 + 8 * 20;
         village.MapEventList.push_back(*second);
         ASSERT_TRUE(server.SaveData());
         // Landscape; a slime survives the first blow and always drops its herb.
@@ -135,7 +182,15 @@ public:
             tmp / "projectlist",
             "{\"list\":[{\"Name\":\"Demo\",\"Path\":\"" + project + "\",\"Create\":\"1766750400\",\"Timer\":3700}]}"));
     }
-    void TearDown() override { Config::isGame = true; }
+    void TearDown() override {
+        Config::isGame = true;
+        // The screenshots, to look at: copied to $QUILLORA_TEST_DUMP when set.
+        if (const char* dump = std::getenv("QUILLORA_TEST_DUMP"))
+            for (const char* name : {"start.png", "hit.png", "reward.png", "after.png"})
+                if (fs::exists(tmp / name))
+                    fs::copy_file(tmp / name, fs::path(dump) / (std::string("combat_land_") + name),
+                                  fs::copy_options::overwrite_existing);
+    }
     void EditJson(const std::string& name, void (*edit)(nlohmann::ordered_json&)) {
         const std::string file = project + "/data/" + name;
         auto text = eng::files::ReadFile(file);
@@ -154,20 +209,22 @@ public:
 
 // Project list, map list, the map editor's run button (the editor stays
 // portrait), then the landscape title's start; the attack button (tri) sits
-// at 970,580 (120 x 120) of the landscape controls.
+// at 970,580 (120 x 120) of the landscape controls. Two blows fell the lower
+// slime (before its own first strike lands on the hero, a second after the
+// map is shown), then the hero walks two cells right, the way to the other.
 constexpr const char* kScript = R"(12 tap 360 142
 40 tap 300 142
 80 tap 52 690
 121 tap 640 436
 170 screenshot @/start.png
-180 tap 1030 640
-186 screenshot @/hit.png
-200 tap 1030 640
-212 tap 1030 640
-224 tap 1030 640
-232 screenshot @/reward.png
-290 screenshot @/after.png
-300 quit
+172 tap 1030 640
+178 screenshot @/hit.png
+190 tap 1030 640
+206 screenshot @/reward.png
+212 key right
+232 key right
+275 screenshot @/after.png
+280 quit
 )";
 
 TEST_F(GameCombatLand, BarsNumbersToastsAndTheAttackButtonInLandscape) {
@@ -187,41 +244,53 @@ TEST_F(GameCombatLand, BarsNumbersToastsAndTheAttackButtonInLandscape) {
     EXPECT_EQ(hud.w(), 200);
     EXPECT_EQ(hud.h(), 20);
 
-    // Each slime carries a full 64 x 8 bar, centred over it, its top 100
-    // pixels above the slime's point (the centre of its cell).
-    const Box slimeA = PixelsIn(*start, 580, 300, 700, 400, Slime);
-    const Box slimeB = PixelsIn(*start, 800, 300, 960, 400, Slime);
-    ASSERT_FALSE(slimeA.empty());
-    ASSERT_FALSE(slimeB.empty());
-    const Box barA = BarIn(*start, 560, 230, 720, 300);
-    const Box barB = BarIn(*start, 780, 230, 980, 300);
-    for (const auto& [bar, slime] : {std::pair{barA, slimeA}, std::pair{barB, slimeB}}) {
+    // Each slime carries a full 64 x 8 bar, centred over it, its top at one
+    // height above it (100 pixels above the slime's point, the centre of its
+    // cell): the two slimes stand on one row, and so do their bars.
+    const std::vector<Box> before = Slimes(*start);
+    ASSERT_EQ(before.size(), 2u);
+    const Box slimeA = before[0], slimeB = before[1];
+    EXPECT_NEAR(slimeA.cx(), 640, 4);  // the lower one, right below the hero
+    const Box barA = BarOver(*start, slimeA);
+    ASSERT_FALSE(barA.empty());
+    const int lift = slimeA.y0 - barA.y0;
+    EXPECT_GT(lift, 40);
+    for (const Box& slime : before) {
+        const Box bar = BarOver(*start, slime);
         ASSERT_FALSE(bar.empty());
         EXPECT_EQ(bar.w(), 64);
         EXPECT_EQ(bar.h(), 8);
         EXPECT_NEAR(bar.cx(), slime.cx(), 3);
+        EXPECT_NEAR(slime.y0 - bar.y0, lift, 2);
         EXPECT_EQ(qtest::CountPixels(*start, bar.x0, bar.y0, bar.x1 + 1, bar.y1 + 1, Fill), 64 * 8);
     }
-    EXPECT_EQ(barA.y0, barB.y0);  // on one row, so at one height
 
     // The first blow: the loss number in red over the lower slime, none
     // before; its bar is now part fill, part empty, still 64 wide.
-    EXPECT_EQ(qtest::CountPixels(*start, 560, 300, 720, 420, NumberRed), 0);
-    EXPECT_GT(qtest::CountPixels(*hit, 560, 300, 720, 420, NumberRed), 60);
-    const Box hurt = BarIn(*hit, 560, 230, 720, 300);
-    EXPECT_EQ(hurt.w(), 64);
-    const int filled = qtest::CountPixels(*hit, hurt.x0, hurt.y0, hurt.x1 + 1, hurt.y1 + 1, Fill);
+    auto numberArea = [&](const eng::Image& img) {
+        return qtest::CountPixels(img, slimeA.x0 - 40, slimeA.y0 - 20, slimeA.x1 + 40, slimeA.y1 + 30, NumberRed);
+    };
+    EXPECT_EQ(numberArea(*start), 0);
+    EXPECT_GT(numberArea(*hit), 60);
+    // Counted in the bar's place of the first shot, so that nothing drawn
+    // over a part of it can hide the rest.
+    const int filled = qtest::CountPixels(*hit, barA.x0, barA.y0, barA.x1 + 1, barA.y1 + 1, Fill);
     EXPECT_GT(filled, 8 * 8);
     EXPECT_LT(filled, 56 * 8);
-    // Filled from the left.
-    EXPECT_TRUE(Fill(hit->GetPixel(hurt.x0 + 1, hurt.y0 + 4)));
-    EXPECT_TRUE(qtest::Near(hit->GetPixel(hurt.x1 - 1, hurt.y0 + 4), kBarEmpty, 10));
+    // Filled from the left: the left eighth all fill, the right eighth empty.
+    EXPECT_EQ(qtest::CountPixels(*hit, barA.x0, barA.y0, barA.x0 + 8, barA.y1 + 1, Fill), 8 * 8);
+    EXPECT_EQ(qtest::CountPixels(*hit, barA.x1 - 7, barA.y0, barA.x1 + 1, barA.y1 + 1,
+                                 [](eng::Color c) { return qtest::Near(c, kBarEmpty, 10); }),
+              8 * 8);
+    EXPECT_EQ(BarOver(*hit, before[1]), BarOver(*start, before[1]));  // the other one is untouched
 
-    // The defeat: the lower slime and its bar are gone, and the two reward
-    // toasts (the gold and experience, then the herb) stand stacked, the
+    // The defeat: one slime left, still with its full bar, and the two
+    // reward toasts (the gold and experience, then the herb) stacked: the
     // same dark pill twice, one above the other, centred on the screen.
-    EXPECT_LT(qtest::CountPixels(*reward, 600, 320, 680, 380, Slime), 10);
-    EXPECT_TRUE(BarIn(*reward, 560, 255, 720, 275).empty());
+    const std::vector<Box> left = Slimes(*reward);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_GT(left[0].x0, slimeA.x1);  // the other one
+    EXPECT_EQ(BarOver(*reward, left[0]).w(), 64);
     const auto bands = DarkBands(*reward, 300, 980, 380, 720, 400);
     ASSERT_EQ(bands.size(), 2u);
     const int h0 = bands[0].second - bands[0].first + 1, h1 = bands[1].second - bands[1].first + 1;
@@ -236,17 +305,20 @@ TEST_F(GameCombatLand, BarsNumbersToastsAndTheAttackButtonInLandscape) {
     }
     EXPECT_TRUE(DarkBands(*start, 300, 980, 380, 720, 400).empty());
 
-    // The other slime closed in on the hero; its bar went with it: the same
-    // size and the same place over it as at the start.
-    const Box movedSlime = PixelsIn(*after, 680, 230, 960, 400, Slime);
-    ASSERT_FALSE(movedSlime.empty());
-    EXPECT_GT(slimeB.cx() - movedSlime.cx(), 60);
-    const Box movedBar = BarIn(*after, 660, 150, 980, 300);
+    // The hero walked towards the other slime, which now closes in: seen
+    // elsewhere on the screen (its own steps and the camera's), its bar went
+    // with it. While it steps, the bar shows where it stood at the start of
+    // the frame (the bar is placed before the step), a few pixels behind.
+    const std::vector<Box> last = Slimes(*after);
+    ASSERT_EQ(last.size(), 1u);
+    const Box moved = last[0];
+    EXPECT_GT(std::hypot(moved.cx() - slimeB.cx(), static_cast<float>(moved.y0 - slimeB.y0)), 50);
+    const Box movedBar = BarOver(*after, moved);
     ASSERT_FALSE(movedBar.empty());
     EXPECT_EQ(movedBar.w(), 64);
     EXPECT_EQ(movedBar.h(), 8);
-    EXPECT_NEAR(movedBar.cx(), movedSlime.cx(), 3);
-    EXPECT_NEAR(movedSlime.y0 - movedBar.y0, slimeB.y0 - barB.y0, 2);
+    EXPECT_NEAR(movedBar.cx(), moved.cx(), 10);
+    EXPECT_NEAR(moved.y0 - movedBar.y0, lift, 10);
 
     // The attack button at its landscape place: a light disc around a white
     // glyph, centred on 1030,640, the grass showing just outside it.
