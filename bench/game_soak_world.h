@@ -131,14 +131,20 @@ inline json TravelEvent(const json& signTemplate, int id, int cell, int stayFram
     return ev;
 }
 
-// The template project in a fresh temporary folder with the plan's maps;
-// aborts when the template cannot be copied or read.
-inline std::string MakeProject(const WorldPlan& plan) {
-    char tmpl[] = "/tmp/quillora-soak-XXXXXX";
+// The template project as it is, in a fresh temporary folder.
+inline std::string CopyTemplate() {
+    char tmpl[] = "/tmp/quillora-bench-XXXXXX";
     const char* d = mkdtemp(tmpl);
     if (!d) std::abort();
     const std::string project = std::string(d) + "/project";
     fs::copy(fs::path(QUILLORA_RESOURCES_DIR) / ".." / "assets" / "NewProject", project, fs::copy_options::recursive);
+    return project;
+}
+
+// The template project in a fresh temporary folder with the plan's maps;
+// aborts when the template cannot be copied or read.
+inline std::string MakeProject(const WorldPlan& plan) {
+    const std::string project = CopyTemplate();
     auto readJson = [&](const std::string& name) {
         auto text = eng::files::ReadFile(project + "/data/" + name);
         if (!text) std::abort();
