@@ -255,13 +255,17 @@ TEST_F(GameCombatLand, BarsNumbersToastsAndTheAttackButtonInLandscape) {
     ASSERT_FALSE(barA.empty());
     const int lift = slimeA.y0 - barA.y0;
     EXPECT_GT(lift, 40);
-    for (const Box& slime : before) {
-        const Box bar = BarOver(*start, slime);
-        ASSERT_FALSE(bar.empty());
+    // A 64 x 8 bar over `slime` in `img`, centred and at the lift, within `tol`.
+    auto expectBarOver = [&lift](const eng::Image& img, const Box& slime, float tol) {
+        const Box bar = BarOver(img, slime);
         EXPECT_EQ(bar.w(), 64);
         EXPECT_EQ(bar.h(), 8);
-        EXPECT_NEAR(bar.cx(), slime.cx(), 3);
-        EXPECT_NEAR(slime.y0 - bar.y0, lift, 2);
+        EXPECT_NEAR(bar.cx(), slime.cx(), tol);
+        EXPECT_NEAR(slime.y0 - bar.y0, lift, tol);
+        return bar;
+    };
+    for (const Box& slime : before) {
+        const Box bar = expectBarOver(*start, slime, 2);
         EXPECT_EQ(qtest::CountPixels(*start, bar.x0, bar.y0, bar.x1 + 1, bar.y1 + 1, Fill), 64 * 8);
     }
 
@@ -313,12 +317,7 @@ TEST_F(GameCombatLand, BarsNumbersToastsAndTheAttackButtonInLandscape) {
     ASSERT_EQ(last.size(), 1u);
     const Box moved = last[0];
     EXPECT_GT(std::hypot(moved.cx() - slimeB.cx(), static_cast<float>(moved.y0 - slimeB.y0)), 50);
-    const Box movedBar = BarOver(*after, moved);
-    ASSERT_FALSE(movedBar.empty());
-    EXPECT_EQ(movedBar.w(), 64);
-    EXPECT_EQ(movedBar.h(), 8);
-    EXPECT_NEAR(movedBar.cx(), moved.cx(), 10);
-    EXPECT_NEAR(moved.y0 - movedBar.y0, lift, 10);
+    expectBarOver(*after, moved, 10);
 
     // The attack button at its landscape place: a light disc around a white
     // glyph, centred on 1030,640, the grass showing just outside it.
