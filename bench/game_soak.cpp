@@ -9,7 +9,9 @@
 // The resident memory (/proc/self/statm) is read after the first simulated
 // minute and at the end; the program fails (exit 1) when the end is more
 // than 5 % above the first reading. Every minute a line gives the resident
-// memory, the heap in use and what has happened so far.
+// memory, the heap in use, the scene nodes, the HP panel's bars, the
+// pop-up layer's objects (toasts, floating numbers) and what has happened
+// so far.
 //
 //   bench_game_soak [--minutes N] [--shots DIR]
 //     N simulated minutes (default 10, 2 to 600); with DIR, the frame at the
@@ -46,6 +48,30 @@ long long HeapInUse() { return static_cast<long long>(mallinfo2().uordblks); }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Scene nodes under `n`, itself included.
+int Nodes(const eng::Node* n) {
+    int c = 1;
+    for (size_t i = 0; i < n->childCount(); ++i) c += Nodes(n->child(i));
+    return c;
+}
+
+int SceneNodes() {
+    const eng::Engine& e = eng::Engine::Get();
+    int c = 0;
+    for (size_t i = 0; i < e.rootCount(); ++i) c += Nodes(e.root(i));
+    return c;
+}
+
+// UI objects in the HP panel (bars) and in the pop-up layer (toasts, floating numbers).
+int PanelChildren() {
+    const ui::Component* p = GameRunUICtrl::hppanel.get();
+    return p ? p->numChildren() : 0;
+}
+int PopupChildren() {
+    ui::Component* p = Framework2017::UIRoot::Instance()->PopupRoot();
+    return p ? p->numChildren() : 0;
 }
 
 double Mb(long long bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
@@ -170,7 +196,7 @@ int main(int argc, char** argv) {
     const int frames = minutes * 60 * kFps;
     long long first = 0, last = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    std::printf("minute  resident_MB  heap_MB  transfers  defeats  swings  blows  gold  level  wall_s\n");
+    std::printf("minute  resident_MB  heap_MB  nodes  bars  popups  transfers  defeats  swings  blows  gold  level  wall_s\n");
     for (int f = 1; f <= frames; ++f) {
         player.Frame(f, t);
         e.Step(kDt);
@@ -180,8 +206,8 @@ int main(int argc, char** argv) {
             last = rss;
             const ArchiveModel* save = SingleData::archve.get();
             const ActorModel* hero = SingleData::actor();
-            std::printf("%6d  %11.1f  %7.1f  %9d  %7d  %6d  %5d  %4d  %5d  %6.1f\n", f / (60 * kFps), Mb(rss),
-                        Mb(HeapInUse()), t.transfers, t.defeats, t.swings, t.blows, save ? save->gold : 0,
+            std::printf("%6d  %11.1f  %7.1f  %5d  %4d  %6d  %9d  %7d  %6d  %5d  %4d  %5d  %6.1f\n", f / (60 * kFps),
+                        Mb(rss), Mb(HeapInUse()), SceneNodes(), PanelChildren(), PopupChildren(), t.transfers, t.defeats, t.swings, t.blows, save ? save->gold : 0,
                         hero ? hero->level + 1 : 0, Seconds(t0));
             std::fflush(stdout);
             if (!opt.shots.empty()) {
