@@ -1,8 +1,9 @@
 // A frame of a fight on the map screen, on the software renderer at
 // 720x1280 with each frame read back: the template's village with 1, 10 and
-// 30 enemies (slimes) placed on the open cells nearest to the hero, all
-// within chasing distance, so every one of them closes in, strikes and
-// carries its HP bar; the hero turns to the nearest and swings its sword
+// 30 enemies (slimes) placed on the open cells nearest to the hero, so they
+// close in, strike and carry their HP bars (of 30, the few placed beyond the
+// chasing distance of 5 wander instead; the counter "chasing" says how many
+// chase at the end); the hero turns to the nearest and swings its sword
 // every ten frames, so floating damage numbers rise on both sides and the
 // strike animation plays. The enemies' life is too high to fall and the
 // hero is immortal, so the fight does not change its size while measured.
