@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -182,15 +181,7 @@ public:
             tmp / "projectlist",
             "{\"list\":[{\"Name\":\"Demo\",\"Path\":\"" + project + "\",\"Create\":\"1766750400\",\"Timer\":3700}]}"));
     }
-    void TearDown() override {
-        Config::isGame = true;
-        // The screenshots, to look at: copied to $QUILLORA_TEST_DUMP when set.
-        if (const char* dump = std::getenv("QUILLORA_TEST_DUMP"))
-            for (const char* name : {"start.png", "hit.png", "reward.png", "after.png"})
-                if (fs::exists(tmp / name))
-                    fs::copy_file(tmp / name, fs::path(dump) / (std::string("combat_land_") + name),
-                                  fs::copy_options::overwrite_existing);
-    }
+    void TearDown() override { Config::isGame = true; }
     void EditJson(const std::string& name, void (*edit)(nlohmann::ordered_json&)) {
         const std::string file = project + "/data/" + name;
         auto text = eng::files::ReadFile(file);
