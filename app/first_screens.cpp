@@ -12,6 +12,7 @@
 #include "events/edit/TextCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
+#include "map_editor/paint/PaintScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
 #include "map_editor/screens/MapListScreens.h"
 #include "map_editor/tileset/TilesetScreens.h"
@@ -41,5 +42,6 @@ void RegisterFirstScreens() {
     RegisterValueScreens();
     RegisterMoveCommandScreens();
     RegisterPictureCommandScreens();
+    RegisterPaintScreens();
 }
 }  // namespace app
