@@ -9,6 +9,9 @@
 namespace {
 // Undo keeps this many steps; older ones are dropped first.
 constexpr size_t kUndoSteps = 30;
+// Undo keeps the pixels a step changes in tiles of this side, copied before
+// the first change.
+constexpr int kTile = 64;
 
 // Bilinear sample with clamped edges at texel coordinates (bottom-origin
 // rows), as floats in [0, 1].
@@ -89,6 +92,7 @@ const DrawManager::Mask& DrawManager::MaskFor(const eng::Texture& tex, float sx,
     float* out = mask_.rgba.data();
     mask_.white = true;
     mask_.alphaFor = -1;
+    mask_.coverFor = -1;
     for (int j = 0; j < mask_.h; ++j) {
         const float v = (mask_.oy + j + 0.5f - bottom) / (top - bottom);
         for (int i = 0; i < mask_.w; ++i, out += 4) {
@@ -110,6 +114,7 @@ void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Colo
     const int i1 = std::min(m.w, width - ox), j1 = std::min(m.h, height - oy);
     if (i1 <= i0 || j1 <= j0) return;
     const Box box{ox + i0, oy + j0, ox + i1, oy + j1};
+    Keep(box);
     dirty_.Add(box);
     stepBox_.Add(box);
     eng::Image& canvas = texRender->image();
@@ -168,21 +173,126 @@ void DrawManager::Stamp(eng::Vec3 p) {
 void DrawManager::OnMouseMove(eng::Vec3 p) {
     if (!inStep_) BeginStep();
     endPosition = p;
-    Stamp(p);
-    if (startPosition.x == 0 && startPosition.y == 0 && startPosition.z == 0) {
-        startPosition = p;
-        return;
-    }
-    const float dx = p.x - startPosition.x, dy = p.y - startPosition.y, dz = p.z - startPosition.z;
-    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (d > 1) {
-        const int n = static_cast<int>(std::floor(d));
-        for (int i = 0; i < n; ++i) {
-            const float t = i / d;
-            Stamp({startPosition.x + dx * t, startPosition.y + dy * t, startPosition.z + dz * t});
+    centres_.clear();
+    centres_.push_back(p);
+    if (startPosition.x != 0 || startPosition.y != 0 || startPosition.z != 0) {
+        const float dx = p.x - startPosition.x, dy = p.y - startPosition.y, dz = p.z - startPosition.z;
+        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (d > 1) {
+            const int n = static_cast<int>(std::floor(d));
+            for (int i = 0; i < n; ++i) {
+                const float t = i / d;
+                centres_.push_back({startPosition.x + dx * t, startPosition.y + dy * t, startPosition.z + dz * t});
+            }
         }
     }
+    if (eraser || !PaintRun())
+        for (const eng::Vec3& c : centres_) Stamp(c);
     startPosition = p;
+}
+
+void DrawManager::PrepareCover(Mask& m, float alpha) {
+    if (m.coverFor == alpha) return;
+    m.coverFor = alpha;
+    const int w = m.w, h = m.h;
+    m.cover.resize(static_cast<size_t>(w) * h);
+    for (size_t k = 0; k < m.cover.size(); ++k) {
+        const float sa = m.rgba[k * 4 + 3] * alpha;
+        m.cover[k] = sa > 0 ? static_cast<uint16_t>(To8(sa) + 1) : 0;
+    }
+    auto at = [&](int i, int j) -> uint16_t {
+        return i < 0 || j < 0 || i >= w || j >= h ? 0 : m.cover[static_cast<size_t>(j) * w + i];
+    };
+    m.full.clear();
+    for (int j = 0; j < h; ++j) {
+        int i0 = -1, i1 = -1;
+        for (int i = 0; i < w; ++i)
+            if (at(i, j)) {
+                if (i0 < 0) i0 = i;
+                i1 = i + 1;
+            }
+        if (i0 >= 0) m.full.push_back({j, i0, i1});
+    }
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            std::vector<Mask::Span>& out = m.ahead[(dy + 1) * 3 + dx + 1];
+            out.clear();
+            for (int j = 0; j < h; ++j) {
+                int i0 = -1;
+                for (int i = 0; i <= w; ++i) {
+                    const bool more = i < w && at(i, j) > at(i + dx, j + dy);
+                    if (more && i0 < 0) i0 = i;
+                    if (!more && i0 >= 0) {
+                        out.push_back({j, i0, i});
+                        i0 = -1;
+                    }
+                }
+            }
+        }
+}
+
+bool DrawManager::PaintRun() {
+    if (!texRender || !brushTypeTexture) return true;
+    const eng::Texture& tex = *brushTypeTexture;
+    if (!tex.valid() || tex.width() <= 0 || tex.height() <= 0) return true;
+    const float s = brushScale;
+    if (s == 0) return true;
+    // Whole-pixel centres: every stamp has the offset 0.
+    MaskFor(tex, s, s, 0, 0);
+    Mask& m = mask_;
+    if (!m.white) return false;
+    if (m.w == 0 || m.h == 0) return true;
+    PrepareCover(m, mcolor.a);
+    Box box;
+    for (const eng::Vec3& c : centres_) {
+        const int ox = static_cast<int>(std::trunc(c.x)) + m.ox, oy = static_cast<int>(std::trunc(c.y)) + m.oy;
+        box.Add({ox, oy, ox + m.w, oy + m.h});
+    }
+    box = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width), std::min(box.y1, height)};
+    if (box.empty()) return true;
+    const uint8_t cr = To8(mcolor.r), cg = To8(mcolor.g), cb = To8(mcolor.b);
+    eng::Image& canvas = texRender->image();
+    const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+    // Over pixels of another colour the order of the stamps matters.
+    for (int y = box.y0; y < box.y1; ++y) {
+        const uint8_t* d = canvas.PixelPtr(box.x0, height - 1 - y);
+        for (int x = 0; x < bw; ++x, d += 4)
+            if (d[3] != 0 && (d[0] != cr || d[1] != cg || d[2] != cb)) return false;
+    }
+    run_.assign(static_cast<size_t>(bw) * bh, 0);
+    bool first = true;
+    int px = 0, py = 0;
+    for (const eng::Vec3& c : centres_) {
+        const int cx = static_cast<int>(std::trunc(c.x)), cy = static_cast<int>(std::trunc(c.y));
+        const int dx = cx - px, dy = cy - py;
+        const bool near = !first && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+        const std::vector<Mask::Span>& spans = near ? m.ahead[(dy + 1) * 3 + dx + 1] : m.full;
+        first = false;
+        px = cx, py = cy;
+        const int ox = cx + m.ox - box.x0, oy = cy + m.oy - box.y0;
+        for (const Mask::Span& sp : spans) {
+            const int ry = oy + sp.j;
+            if (ry < 0 || ry >= bh) continue;
+            const int a = std::max(sp.i0, -ox), b = std::min(sp.i1, bw - ox);
+            const uint16_t* v = m.cover.data() + static_cast<size_t>(sp.j) * m.w;
+            uint16_t* r = run_.data() + static_cast<size_t>(ry) * bw + ox;
+            for (int i = a; i < b; ++i) r[i] = std::max(r[i], v[i]);
+        }
+    }
+    Keep(box);
+    dirty_.Add(box);
+    stepBox_.Add(box);
+    for (int y = 0; y < bh; ++y) {
+        const uint16_t* r = run_.data() + static_cast<size_t>(y) * bw;
+        uint8_t* d = canvas.PixelPtr(box.x0, height - 1 - (box.y0 + y));
+        for (int x = 0; x < bw; ++x, d += 4) {
+            if (r[x] == 0) continue;
+            const uint8_t a = static_cast<uint8_t>(r[x] - 1);
+            d[0] = cr, d[1] = cg, d[2] = cb;
+            if (a > d[3]) d[3] = a;
+        }
+    }
+    return true;
 }
 
 void DrawManager::EndStroke() {
@@ -193,16 +303,40 @@ void DrawManager::EndStroke() {
 void DrawManager::BeginStep() {
     if (!texRender) return;
     const auto& px = texRender->image().rgba;
-    before_.resize(px.size());
-    std::memcpy(before_.data(), px.data(), px.size());
+    if (before_.size() != px.size()) before_.resize(px.size());
+    tilesX_ = (width + kTile - 1) / kTile;
+    kept_.assign(static_cast<size_t>(tilesX_) * ((height + kTile - 1) / kTile), 0);
     stepBox_ = {};
     inStep_ = true;
 }
 
+void DrawManager::Keep(const Box& box) {
+    if (!inStep_ || box.empty() || !texRender) return;
+    const auto& px = texRender->image().rgba;
+    // Tiles are counted on image rows, which run from the top.
+    const int r0 = height - box.y1, r1 = height - box.y0;
+    for (int ty = r0 / kTile; ty <= (r1 - 1) / kTile; ++ty)
+        for (int tx = box.x0 / kTile; tx <= (box.x1 - 1) / kTile; ++tx) {
+            uint8_t& k = kept_[static_cast<size_t>(ty) * tilesX_ + tx];
+            if (k) continue;
+            k = 1;
+            const int x0 = tx * kTile, x1 = std::min(width, x0 + kTile);
+            for (int row = ty * kTile; row < std::min(height, (ty + 1) * kTile); ++row) {
+                const size_t off = (static_cast<size_t>(row) * width + x0) * 4;
+                std::memcpy(before_.data() + off, px.data() + off, static_cast<size_t>(x1 - x0) * 4);
+            }
+        }
+}
+
 void DrawManager::EndStep() {
     if (!inStep_) return;
+    if (stepBox_.empty()) {
+        inStep_ = false;
+        return;
+    }
+    // Tiles of the box that nothing changed still hold their old pixels.
+    Keep(stepBox_);
     inStep_ = false;
-    if (stepBox_.empty()) return;
     Step step;
     step.box = stepBox_;
     const int bw = stepBox_.x1 - stepBox_.x0;

@@ -17,6 +17,13 @@
 // offset and reused while those stay (stroke centres are whole pixels), so
 // a steady stroke allocates nothing.
 //
+// The stamps of one stroke segment share that coverage. Where the pixels they
+// cover are transparent or already hold the colour, laying them one after
+// another gives the colour at the strongest of their alphas, so a segment
+// only takes the maximum of its stamps' coverage (each stamp adding only
+// where it covers more than the one before) and writes each pixel once.
+// Elsewhere (over another colour) the stamps are laid one by one.
+//
 // Each stroke (and each picture stamp) is one step of undo: the pixels of the
 // rectangle it changed are kept as they were before.
 #include <cstdint>
@@ -98,11 +105,28 @@ private:
         std::vector<float> rgba;            // w * h * 4, bottom row first
         float alphaFor = -1;                // the colour alpha alpha8 is for
         std::vector<uint8_t> alpha8;        // stamp alpha times that, as bytes
+        // For a segment, at the colour alpha coverFor: 0 where a stamp leaves
+        // a pixel alone, else its alpha byte + 1; the rows' covered spans,
+        // and for a stamp one pixel (dx, dy) on from the one before, the
+        // spans where it covers more than that one did.
+        struct Span {
+            int j, i0, i1;
+        };
+        float coverFor = -1;
+        std::vector<uint16_t> cover;
+        std::vector<Span> full;
+        std::vector<Span> ahead[9];
     };
     const Mask& MaskFor(const eng::Texture& tex, float sx, float sy, float fx, float fy);
     void Stamp(eng::Vec3 p);
+    // The stamps of centres_ as one segment; false when they must be laid
+    // one by one.
+    bool PaintRun();
+    void PrepareCover(Mask& m, float alpha);
     void BeginStep();
     void EndStep();
+    // Keeps the pixels of the box as they were before this step, once.
+    void Keep(const Box& box);
 
     struct Step {
         Box box;
@@ -112,6 +136,11 @@ private:
     Box dirty_;
     Box stepBox_;
     bool inStep_ = false;
+    // The canvas before the step, valid in the tiles marked in kept_.
     std::vector<uint8_t> before_;
+    std::vector<uint8_t> kept_;
+    int tilesX_ = 0;
     std::vector<Step> undo_;
+    std::vector<eng::Vec3> centres_;
+    std::vector<uint16_t> run_;
 };
