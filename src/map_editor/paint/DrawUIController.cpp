@@ -27,12 +27,17 @@
 #include "ui/slider.h"
 #include "ui/sprite.h"
 #include "ui/stage.h"
+#include "ui_bindings/editor/UI_ClearnButton.h"
+#include "ui_bindings/editor/UI_CloseCButton.h"
 #include "ui_bindings/editor/UI_ColorButton.h"
 #include "ui_bindings/editor/UI_DrawPanel.h"
 #include "ui_bindings/editor/UI_EyeButton.h"
+#include "ui_bindings/editor/UI_FullScreenButton.h"
+#include "ui_bindings/editor/UI_InsertButton.h"
 #include "ui_bindings/editor/UI_InsertImageCom.h"
 #include "ui_bindings/editor/UI_PaintBar.h"
 #include "ui_bindings/editor/UI_PaintTool.h"
+#include "ui_bindings/editor/UI_ScaleButton.h"
 #include "ui_bindings/editor/UI_Slider.h"
 #include "ui_bindings/editor/UI_Slider_grip.h"
 #include "ui_bindings/editor/UI_mContainer.h"
@@ -95,6 +100,7 @@ float Sign(float v) { return v < 0 ? -1.f : 1.f; }
 
 }  // namespace
 
+DrawUIController::DrawUIController() = default;
 DrawUIController::~DrawUIController() = default;
 
 ui::ListenerKey DrawUIController::Key(const char* what) const { return ui::KeyOf(ui::Owner(this), what); }
@@ -423,7 +429,7 @@ void DrawUIController::BeginPlacing(std::shared_ptr<eng::Texture> tex) {
     inserting_ = std::move(tex);
     if (view->m_c1) view->m_c1->SetSelectedIndex(1);
     if (ins->m_loader) {
-        ins->m_loader->SetFill(ui::LoaderFill::Stretch);
+        ins->m_loader->SetFill(ui::LoaderFill::ScaleFree);
         ins->m_loader->SetTexture(inserting_);
     }
     ins->SetPivot(0.5f, 0.5f, true);
@@ -537,7 +543,7 @@ void DrawUIController::MakeReference() {
     if (!ins || !inserting_ || !design) return;
     if (reference_ && reference_ != inserting_) reference_->Destroy();
     reference_ = inserting_;
-    design->SetFill(ui::LoaderFill::Stretch);
+    design->SetFill(ui::LoaderFill::ScaleFree);
     design->SetTexture(reference_);
     design->SetSize(ins->width(), ins->height());
     const float ox = view->m_img->x(), oy = view->m_img->y();

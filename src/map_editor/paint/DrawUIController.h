@@ -56,6 +56,7 @@ public:
     InsertAction OperateInsert = InsertAction::Stamp;
     std::string savepath;
 
+    DrawUIController();
     ~DrawUIController() override;
 
     // The screen's page (0 normal, 1 canvas alone or placing, 2 slider held).
