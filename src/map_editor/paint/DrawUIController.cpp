@@ -61,6 +61,7 @@ const eng::Color DrawUIController::kBrushColors[kColors] = {
 namespace {
 
 constexpr float kCircleSide = 64;  // the built-in brush's side, in pixels
+constexpr float kInsertKey = 72;   // the side of the picture's keys
 
 std::shared_ptr<eng::Texture> BrushCircle() {
     if (auto t = eng::Resources::LoadTexture("circle")) return t;
@@ -196,6 +197,7 @@ void DrawUIController::OnInit() {
 
     if (EventEditor::UI_InsertImageCom* ins = view->m_insertImage) {
         ins->SetVisible(false);
+        ins->opaque = true;  // the whole picture takes the finger
         ins->AddListener(ui::Ev::TouchBegin, Key("insert down"), [this](ui::EventContext& e) { InsertDown(e); });
         if (ins->m_close_btn)
             ins->m_close_btn->AddListener(ui::Ev::Click, Key("insert close"), [this](ui::EventContext&) {
@@ -415,10 +417,13 @@ void DrawUIController::LayoutInsert(float w, float h) {
         ins->m_loader->SetXY(0, 0);
         ins->m_loader->SetSize(w, h);
     }
-    if (ins->m_full_btn) ins->m_full_btn->SetXY(0, 0);
-    if (ins->m_close_btn) ins->m_close_btn->SetXY(w - ins->m_close_btn->width(), 0);
-    if (ins->m_scale_btn)
-        ins->m_scale_btn->SetXY(w - ins->m_scale_btn->width(), h - ins->m_scale_btn->height());
+    // At the picture's corners; outside them when the picture is too small
+    // for the keys not to overlap.
+    const float k = kInsertKey;
+    const bool inside = w >= 2 * k && h >= 2 * k;
+    if (ins->m_full_btn) ins->m_full_btn->SetXY(inside ? 0 : -k, inside ? 0 : -k);
+    if (ins->m_close_btn) ins->m_close_btn->SetXY(inside ? w - k : w, inside ? 0 : -k);
+    if (ins->m_scale_btn) ins->m_scale_btn->SetXY(inside ? w - k : w, inside ? h - k : h);
 }
 
 void DrawUIController::BeginPlacing(std::shared_ptr<eng::Texture> tex) {

@@ -327,7 +327,22 @@ TEST_F(DrawManagerTest, AStrokeGivesTheSamePixelsAsItsStampsLaidOneByOne) {
         for (const eng::Vec3& p : c.points) fast.OnMouseMove(p);
         fast.EndStroke();
         StampByStamp(slow, c.points);
-        ASSERT_EQ(fast.texture()->image().rgba, slow.texture()->image().rgba);
+        // Alpha to the byte; colour to one step of rounding (one pass may
+        // round a channel where many passes round it the other way).
+        const auto& fa = fast.texture()->image().rgba;
+        const auto& sl = slow.texture()->image().rgba;
+        ASSERT_EQ(fa.size(), sl.size());
+        size_t diff = 0;
+        auto same = [&](size_t k) {
+            for (size_t ch = 0; ch < 3; ++ch)
+                if (std::abs(int(fa[k + ch]) - int(sl[k + ch])) > 1) return false;
+            return fa[k + 3] == sl[k + 3];
+        };
+        while (diff < fa.size() && same(diff)) diff += 4;
+        ASSERT_EQ(diff, fa.size()) << "pixel " << diff / 4 % 400 << "," << 299 - diff / 4 / 400 << ": "
+                                   << int(fa[diff]) << " " << int(fa[diff + 1]) << " " << int(fa[diff + 2]) << " "
+                                   << int(fa[diff + 3]) << " against " << int(sl[diff]) << " " << int(sl[diff + 1])
+                                   << " " << int(sl[diff + 2]) << " " << int(sl[diff + 3]);
         EXPECT_GT(CoveredPixels(fast), 0);
         // One step of undo takes it all back to the earlier stroke.
         DrawManager before;

@@ -4,7 +4,9 @@
 // painting folder, and where leaving the tool goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +40,7 @@
 #include "ui_bindings/editor/UI_EraserButton.h"
 #include "ui_bindings/editor/UI_EyeButton.h"
 #include "ui_bindings/editor/UI_FullScreenButton.h"
+#include "ui_bindings/editor/UI_InsertButton.h"
 #include "ui_bindings/editor/UI_InsertImageCom.h"
 #include "ui_bindings/editor/UI_PaintBar.h"
 #include "ui_bindings/editor/UI_PaintTool.h"
@@ -49,6 +52,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A colour as its four bytes, for exact comparisons.
+uint32_t Bytes(eng::Color c) {
+    return static_cast<uint32_t>(c.R8()) << 24 | static_cast<uint32_t>(c.G8()) << 16 |
+           static_cast<uint32_t>(c.B8()) << 8 | static_cast<uint32_t>(c.A8());
+}
 
 class DrawScreen : public shelltest::ShellTest {
 public:
@@ -132,10 +141,10 @@ TEST_F(DrawScreen, OpensWithThirteenColoursRedHalfBrushFullOpacityAndAnEmptyCanv
         auto* row = dynamic_cast<EventEditor::UI_ColorButton*>(
             v->m_paint->m_colorList->GetChildAt(v->m_paint->m_colorList->ItemIndexToChildIndex(i)));
         ASSERT_NE(row, nullptr) << i;
-        EXPECT_EQ(row->m_color->color().ToRGBA8(), DrawUIController::kBrushColors[i].ToRGBA8()) << i;
+        EXPECT_EQ(Bytes(row->m_color->color()), Bytes(DrawUIController::kBrushColors[i])) << i;
     }
-    EXPECT_EQ(DrawUIController::kBrushColors[1].ToRGBA8(), (eng::Color{0.945f, 0.376f, 0.121f, 1}.ToRGBA8()));
-    EXPECT_EQ(s->drawmanager.mcolor.ToRGBA8(), (eng::Color{1, 0, 0, 1}.ToRGBA8()));
+    EXPECT_EQ(Bytes(DrawUIController::kBrushColors[1]), (Bytes(eng::Color{0.945f, 0.376f, 0.121f, 1})));
+    EXPECT_EQ(Bytes(s->drawmanager.mcolor), (Bytes(eng::Color{1, 0, 0, 1})));
     EXPECT_FLOAT_EQ(s->drawmanager.brushScale, 0.5f);
     EXPECT_FALSE(s->drawmanager.eraser);
     EXPECT_EQ(s->page(), 0);
@@ -146,7 +155,7 @@ TEST_F(DrawScreen, AStrokePaintsATapFlipsThePageAndTwoFingersDoNeither) {
     DrawUIController* s = Open();
     ASSERT_NE(s, nullptr);
     Stroke({100, 400}, {300, 400});
-    EXPECT_EQ(At(s, 200, 400).ToRGBA8(), (eng::Color{1, 0, 0, 1}.ToRGBA8()));
+    EXPECT_EQ(Bytes(At(s, 200, 400)), (Bytes(eng::Color{1, 0, 0, 1})));
     EXPECT_EQ(At(s, 200, 470).a, 0.f);  // a 32-px brush reaches 16 px from the line
     EXPECT_EQ(s->page(), 0);
 
@@ -185,7 +194,7 @@ TEST_F(DrawScreen, AColourChosenAfterHalfTransparencyPaintsAtHalfOpacity) {
     TapOn(list->GetChildAt(list->ItemIndexToChildIndex(6)));
     EXPECT_EQ(list->selectedIndex(), 6);
     const eng::Color c = DrawUIController::kBrushColors[6];
-    EXPECT_EQ(tool->m_col_btn->m_color->color().ToRGBA8(), c.ToRGBA8());
+    EXPECT_EQ(Bytes(tool->m_col_btn->m_color->color()), Bytes(c));
     Stroke({100, 500}, {400, 500}, 10);
     const eng::Color got = At(s, 250, 500);
     EXPECT_NEAR(got.a * 255, 128, 1);
@@ -213,7 +222,7 @@ TEST_F(DrawScreen, TheEraserTakesBackPaintAndItsCursorShowsOnlyWhileErasing) {
     Step(1);
     EXPECT_FALSE(cursor->visible());
     EXPECT_EQ(At(s, 300, 600).a, 0.f);
-    EXPECT_EQ(At(s, 150, 600).a, 1.f);
+    EXPECT_EQ(At(s, 450, 600).a, 1.f);
     // A colour goes back to the pen.
     s->SelectColor(3);
     EXPECT_EQ(tool->m_c1->selectedIndex(), 0);
@@ -371,9 +380,10 @@ TEST_F(DrawScreen, APlacedPictureIsStampedByATapAndNamesTheSave) {
     EXPECT_FALSE(s->placing());
     EXPECT_FALSE(ins->visible());
     EXPECT_EQ(s->page(), 0);
-    EXPECT_EQ(At(s, 160, 250).ToRGBA8(), (eng::Color{0, 0, 1, 1}.ToRGBA8()));
-    EXPECT_EQ(At(s, 115, 225).ToRGBA8(), (eng::Color{0, 0, 1, 1}.ToRGBA8()));
-    EXPECT_EQ(At(s, 205, 250).a, 0.f);
+    EXPECT_EQ(Bytes(At(s, 160, 250)), (Bytes(eng::Color{0, 0, 1, 1})));
+    EXPECT_EQ(Bytes(At(s, 115, 225)), (Bytes(eng::Color{0, 0, 1, 1})));
+    EXPECT_EQ(At(s, 215, 250).a, 0.f);
+    EXPECT_EQ(At(s, 160, 285).a, 0.f);
     EXPECT_EQ(At(s, 600, 900).a, 0.f);
     // Painting works again.
     Stroke({400, 700}, {600, 700});
@@ -409,8 +419,8 @@ TEST_F(DrawScreen, TheScaleButtonResizesAndMirrorsAndFullScreenFitsTheView) {
     s->FullInsert();
     Step(1);
     EXPECT_FALSE(s->placing());
-    EXPECT_EQ(At(s, 5, 550).ToRGBA8(), (eng::Color{0, 1, 0, 1}.ToRGBA8()));
-    EXPECT_EQ(At(s, 715, 550).ToRGBA8(), (eng::Color{0, 1, 0, 1}.ToRGBA8()));
+    EXPECT_EQ(Bytes(At(s, 5, 550)), (Bytes(eng::Color{0, 1, 0, 1})));
+    EXPECT_EQ(Bytes(At(s, 715, 550)), (Bytes(eng::Color{0, 1, 0, 1})));
     EXPECT_EQ(At(s, 360, 550 - 175).a, 1.f);
     EXPECT_EQ(At(s, 360, 550 - 185).a, 0.f);
 }
@@ -431,12 +441,15 @@ TEST_F(DrawScreen, ClosingPlacesNothingAndFailedOrLateLoadsChangeNothing) {
     for (const std::string& path : {Config::RootPath() + "gallery/bad.png", Config::RootPath() + "gallery/none.png",
                                     std::string()}) {
         SCOPED_TRACE(path);
-        toasts = std::make_unique<qtest::ToastCapture>();
+        const auto failures = [&] {
+            return std::count(toasts->texts().begin(), toasts->texts().end(), DrawUIController::kLoadFailed);
+        };
+        const auto before = failures();
         picked = path;
         s->ClickInsert();
         Step(6);
         EXPECT_FALSE(s->placing());
-        EXPECT_EQ(toasts->Shown(DrawUIController::kLoadFailed), !path.empty());
+        EXPECT_EQ(failures() - before, path.empty() ? 0 : 1);
     }
 
     // The answer comes after the tool closed: dropped.
