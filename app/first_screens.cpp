@@ -12,8 +12,8 @@
 #include "events/edit/TextCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
-#include "map_editor/paint/PaintScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
+#include "map_editor/paint/PaintScreens.h"
 #include "map_editor/screens/MapListScreens.h"
 #include "map_editor/tileset/TilesetScreens.h"
 #include "projects/screens/ProjectScreens.h"
@@ -26,6 +26,7 @@ void RegisterFirstScreens() {
     RegisterProjectScreens();
     RegisterMapListScreens();
     RegisterMapEditorScreen();
+    RegisterPaintScreens();
     RegisterCommandPicker();
     RegisterEventScreens();
     RegisterPickerScreens();
@@ -42,6 +43,5 @@ void RegisterFirstScreens() {
     RegisterValueScreens();
     RegisterMoveCommandScreens();
     RegisterPictureCommandScreens();
-    RegisterPaintScreens();
 }
 }  // namespace app
