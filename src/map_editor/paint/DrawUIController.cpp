@@ -233,10 +233,6 @@ void DrawUIController::OnInit() {
         Key("frame"));
 }
 
-void DrawUIController::OnEnter() { BaseController::OnEnter(); }
-
-void DrawUIController::OnExit() { BaseController::OnExit(); }
-
 void DrawUIController::OnDispose() {
     ++request_;  // a picker answer or a load still under way goes nowhere now
     ui::Timers::Get().Remove(Key("frame"));

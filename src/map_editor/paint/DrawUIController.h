@@ -87,8 +87,6 @@ public:
 
 protected:
     void OnInit() override;
-    void OnEnter() override;
-    void OnExit() override;
     void OnDispose() override;
 
 private:
