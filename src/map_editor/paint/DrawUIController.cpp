@@ -42,21 +42,7 @@
 #include "ui_bindings/editor/UI_Slider_grip.h"
 #include "ui_bindings/editor/UI_mContainer.h"
 
-const eng::Color DrawUIController::kBrushColors[kColors] = {
-    {1, 0, 0, 1},
-    {0.945f, 0.376f, 0.121f, 1},
-    {1, 0.752f, 0, 1},
-    {0.439f, 0.803f, 0.384f, 1},
-    {0.078f, 0.764f, 0.603f, 1},
-    {0.102f, 0.827f, 0.937f, 1},
-    {0.105f, 0.627f, 0.937f, 1},
-    {0.262f, 0.372f, 0.764f, 1},
-    {0.361f, 0.255f, 0.627f, 1},
-    {0.753f, 0.31f, 0.725f, 1},
-    {0.5f, 0.5f, 0.5f, 1},
-    {0, 0, 0, 1},
-    {1, 1, 1, 1},
-};
+static_assert(DrawUIController::kColors == static_cast<int>(Config::brushColor.size()));
 
 namespace {
 
@@ -160,7 +146,8 @@ void DrawUIController::OnInit() {
             ui::List* list = tool->m_colorList;
             list->itemRenderer = [](int index, ui::Object* row) {
                 auto* b = dynamic_cast<EventEditor::UI_ColorButton*>(row);
-                if (b && b->m_color && index >= 0 && index < kColors) b->m_color->SetColor(kBrushColors[index]);
+                if (b && b->m_color && index >= 0 && index < kColors)
+                    b->m_color->SetColor(Config::brushColor[static_cast<size_t>(index)]);
             };
             list->SetNumItems(kColors);
             list->AddListener(ui::Ev::ClickItem, Key("colour"), [this](ui::EventContext& e) {
@@ -315,7 +302,7 @@ void DrawUIController::CanvasUp() {
 
 void DrawUIController::SelectColor(int index) {
     if (index < 0 || index >= kColors) return;
-    const eng::Color c = kBrushColors[index];
+    const eng::Color c = Config::brushColor[static_cast<size_t>(index)];
     color_ = c;
     drawmanager.mcolor.r = c.r, drawmanager.mcolor.g = c.g, drawmanager.mcolor.b = c.b;
     if (view && view->m_brush) view->m_brush->SetColor({c.r, c.g, c.b, 1});

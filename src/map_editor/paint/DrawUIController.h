@@ -42,9 +42,8 @@ public:
     static constexpr const char* kAddReference = "当前无参考图，要添加参考图吗";
     static constexpr const char* kChangeReference = "是否要更换参考图";
 
+    // The palette: Config::brushColor in its order.
     static constexpr int kColors = 13;
-    // The brush colours, in the order of the palette.
-    static const eng::Color kBrushColors[kColors];
 
     enum class InsertAction { Stamp, Reference };
 

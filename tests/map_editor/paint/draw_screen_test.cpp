@@ -20,6 +20,7 @@
 #include "map_editor/paint/PaintLinks.h"
 #include "map_editor/paint/PaintScreens.h"
 #include "shell/states/StateManager.h"
+#include "database_editor/pickers/picker_fixture.h"
 #include "shell/support/shell_test.h"
 #include "shell/textures/TextureLoader.h"
 #include "support/input_helpers.h"
@@ -59,35 +60,16 @@ uint32_t Bytes(eng::Color c) {
            static_cast<uint32_t>(c.B8()) << 8 | static_cast<uint32_t>(c.A8());
 }
 
-class DrawScreen : public shelltest::ShellTest {
+// The pickers' fixture (editor package, toasts, dialogs, the device picker
+// answering `picked`), with the painting tool and stand-ins for the two
+// tools it hands over to.
+class DrawScreen : public pickertest::PickerTest {
 public:
     void SetUp() override {
-        ShellTest::SetUp();
-        Config::isGame = false;
-        ASSERT_NE(ui::Packages::Add("UI/EventEditor"), nullptr);
-        EventEditor::EventEditorBinder::BindAll();
-        ui::ObjectFactory::SetLoaderClass<TextureLoader>();
-        toasts = std::make_unique<qtest::ToastCapture>();
-        dialogs = std::make_unique<qtest::DialogCapture>();
+        PickerTest::SetUp();
         RegisterPaintScreens();
         qtest::RegisterStandIn(paint::kMergeScreen);
         qtest::RegisterStandIn(paint::kClippingScreen);
-        GetGallery::SetPathAsker([this](const std::string&, std::function<void(const std::string&)> answer) {
-            ++asked;
-            if (deferAnswer) pending = std::move(answer);
-            else answer(picked);
-        });
-        home = BaseController::CreateK<shelltest::PlainScreen>({}, nullptr, "Home");
-        State1_0::StateManager::Instance()->Push(home);
-        Step(2);
-    }
-    void TearDown() override {
-        dialogs.reset();
-        toasts.reset();
-        Config::isGame = true;
-        ui::ObjectFactory::SetLoaderClass(nullptr);
-        ui::ObjectFactory::ClearRegistrations();
-        ShellTest::TearDown();
     }
 
     // Pushes more screens named as the callers are, then the tool by name.
@@ -99,11 +81,6 @@ public:
         auto* s = dynamic_cast<DrawUIController*>(BaseController::PushScreen(paint::kDrawScreen));
         Step(10);
         return s;
-    }
-    static bool WritePng(const std::string& path, int w, int h, eng::Color c) {
-        std::error_code ec;
-        fs::create_directories(fs::path(path).parent_path(), ec);
-        return eng::Image(w, h, c).SavePNG(path);
     }
     // A drag in stage pixels, one move a frame.
     static void Stroke(eng::Vec2 a, eng::Vec2 b, int moves = 8) { qtest::Drag(a, b, moves); }
@@ -119,13 +96,6 @@ public:
     }
     std::string Paint(const std::string& name) const { return Config::PaintFolder() + name; }
 
-    std::unique_ptr<qtest::ToastCapture> toasts;
-    std::unique_ptr<qtest::DialogCapture> dialogs;
-    shelltest::PlainScreen* home = nullptr;
-    std::string picked;
-    int asked = 0;
-    bool deferAnswer = false;
-    std::function<void(const std::string&)> pending;
 };
 
 TEST_F(DrawScreen, OpensWithThirteenColoursRedHalfBrushFullOpacityAndAnEmptyCanvas) {
@@ -141,9 +111,9 @@ TEST_F(DrawScreen, OpensWithThirteenColoursRedHalfBrushFullOpacityAndAnEmptyCanv
         auto* row = dynamic_cast<EventEditor::UI_ColorButton*>(
             v->m_paint->m_colorList->GetChildAt(v->m_paint->m_colorList->ItemIndexToChildIndex(i)));
         ASSERT_NE(row, nullptr) << i;
-        EXPECT_EQ(Bytes(row->m_color->color()), Bytes(DrawUIController::kBrushColors[i])) << i;
+        EXPECT_EQ(Bytes(row->m_color->color()), Bytes(Config::brushColor[static_cast<size_t>(i)])) << i;
     }
-    EXPECT_EQ(Bytes(DrawUIController::kBrushColors[1]), (Bytes(eng::Color{0.945f, 0.376f, 0.121f, 1})));
+    EXPECT_EQ(Bytes(Config::brushColor[1]), (Bytes(eng::Color{0.945f, 0.376f, 0.121f, 1})));
     EXPECT_EQ(Bytes(s->drawmanager.mcolor), (Bytes(eng::Color{1, 0, 0, 1})));
     EXPECT_FLOAT_EQ(s->drawmanager.brushScale, 0.5f);
     EXPECT_FALSE(s->drawmanager.eraser);
@@ -193,7 +163,7 @@ TEST_F(DrawScreen, AColourChosenAfterHalfTransparencyPaintsAtHalfOpacity) {
     ui::List* list = tool->m_colorList;
     TapOn(list->GetChildAt(list->ItemIndexToChildIndex(6)));
     EXPECT_EQ(list->selectedIndex(), 6);
-    const eng::Color c = DrawUIController::kBrushColors[6];
+    const eng::Color c = Config::brushColor[6];
     EXPECT_EQ(Bytes(tool->m_col_btn->m_color->color()), Bytes(c));
     Stroke({100, 500}, {400, 500}, 10);
     const eng::Color got = At(s, 250, 500);
