@@ -64,6 +64,27 @@ void BM_Stroke100px(benchmark::State& state) {
     }
 }
 
+// The same stroke with the eraser over a painted canvas (half of it comes
+// back each round, so there is always something to erase).
+void BM_EraseStroke100px(benchmark::State& state) {
+    DrawManager dm;
+    dm.Init(kW, kH);
+    dm.brushTypeTexture = Circle();
+    dm.brushScale = 2.1f;
+    for (int y = 100; y < 1000; y += 60) {
+        for (int x = 50; x <= 650; x += 50) dm.OnMouseMove({static_cast<float>(x), static_cast<float>(y), 0});
+        dm.EndStroke();
+    }
+    dm.eraser = true;
+    dm.brushScale = static_cast<float>(state.range(0)) / 10;
+    float y = 200;
+    for (auto _ : state) {
+        for (int k = 0; k <= 3; ++k) dm.OnMouseMove({200 + k * 33.3f, y, 0});
+        dm.EndStroke();
+        y = y > 900 ? 200 : y + 3;
+    }
+}
+
 void BM_UploadDirtyRect(benchmark::State& state) {
     eng::Engine::Reset();
     eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
@@ -103,6 +124,7 @@ void BM_SavePNG720x1100(benchmark::State& state) {
 BENCHMARK(BM_MemcpyCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stamp)->Arg(5)->Arg(21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stroke100px)->Arg(5)->Arg(21)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EraseStroke100px)->Arg(21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UploadDirtyRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePNG720x1100)->Unit(benchmark::kMillisecond);
 

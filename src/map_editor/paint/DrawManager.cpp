@@ -1,6 +1,7 @@
 #include "map_editor/paint/DrawManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,9 @@ constexpr size_t kUndoSteps = 30;
 // Undo keeps the pixels a step changes in tiles of this side, copied before
 // the first change.
 constexpr int kTile = 64;
+// The alpha bytes of two RGBA pixels read as one 64-bit word.
+constexpr uint64_t kAlphaBytes =
+    std::endian::native == std::endian::little ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
 
 // Bilinear sample with clamped edges at texel coordinates (bottom-origin
 // rows), as floats in [0, 1].
@@ -34,7 +38,44 @@ void Sample(const eng::Image& img, float tx, float ty, float out[4]) {
     }
 }
 
+// The alpha of Sample() alone, worked out the same way.
+float SampleAlpha(const eng::Image& img, float tx, float ty) {
+    const int w = img.width, h = img.height;
+    tx = std::clamp(tx, 0.f, static_cast<float>(w - 1));
+    ty = std::clamp(ty, 0.f, static_cast<float>(h - 1));
+    const int x0 = static_cast<int>(tx), y0 = static_cast<int>(ty);
+    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+    const float ax = tx - x0, ay = ty - y0;
+    const uint8_t a00 = img.PixelPtr(x0, h - 1 - y0)[3], a10 = img.PixelPtr(x1, h - 1 - y0)[3];
+    const uint8_t a01 = img.PixelPtr(x0, h - 1 - y1)[3], a11 = img.PixelPtr(x1, h - 1 - y1)[3];
+    const float b = a00 + (a10 - a00) * ax;
+    const float t = a01 + (a11 - a01) * ax;
+    return (b + (t - b) * ay) / 255.f;
+}
+
 uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+// Where a stamp of tw x th texels at scales sx, sy lands around the offset
+// (fx, fy) from a whole pixel: its edges, and the pixels whose centres lie
+// inside it (none for an empty texture or a flat quad).
+struct Quad {
+    float left, right, bottom, top;
+    int ox, oy, w, h;
+};
+Quad QuadFor(int tw, int th, float sx, float sy, float fx, float fy) {
+    Quad q;
+    q.left = fx - tw * sx / 2, q.right = fx + tw * sx / 2;
+    q.bottom = fy - th * sy / 2, q.top = fy + th * sy / 2;
+    const float lo_x = std::min(q.left, q.right), hi_x = std::max(q.left, q.right);
+    const float lo_y = std::min(q.bottom, q.top), hi_y = std::max(q.bottom, q.top);
+    // Pixels whose centres lie inside [lo, hi).
+    q.ox = static_cast<int>(std::ceil(lo_x - 0.5f));
+    q.oy = static_cast<int>(std::ceil(lo_y - 0.5f));
+    q.w = std::max(0, static_cast<int>(std::ceil(hi_x - 0.5f)) - q.ox);
+    q.h = std::max(0, static_cast<int>(std::ceil(hi_y - 0.5f)) - q.oy);
+    if (tw <= 0 || th <= 0 || q.right == q.left || q.top == q.bottom) q.w = q.h = 0;
+    return q;
+}
 }  // namespace
 
 void DrawManager::Box::Add(const Box& b) {
@@ -77,16 +118,9 @@ const DrawManager::Mask& DrawManager::MaskFor(const eng::Texture& tex, float sx,
     mask_.version = tex.version();
     mask_.sx = sx, mask_.sy = sy, mask_.fx = fx, mask_.fy = fy;
     const int tw = tex.width(), th = tex.height();
-    const float left = fx - tw * sx / 2, right = fx + tw * sx / 2;
-    const float bottom = fy - th * sy / 2, top = fy + th * sy / 2;
-    const float lo_x = std::min(left, right), hi_x = std::max(left, right);
-    const float lo_y = std::min(bottom, top), hi_y = std::max(bottom, top);
-    // Pixels whose centres lie inside [lo, hi).
-    mask_.ox = static_cast<int>(std::ceil(lo_x - 0.5f));
-    mask_.oy = static_cast<int>(std::ceil(lo_y - 0.5f));
-    mask_.w = std::max(0, static_cast<int>(std::ceil(hi_x - 0.5f)) - mask_.ox);
-    mask_.h = std::max(0, static_cast<int>(std::ceil(hi_y - 0.5f)) - mask_.oy);
-    if (tw <= 0 || th <= 0 || right == left || top == bottom) mask_.w = mask_.h = 0;
+    const Quad q = QuadFor(tw, th, sx, sy, fx, fy);
+    const float left = q.left, right = q.right, bottom = q.bottom, top = q.top;
+    mask_.ox = q.ox, mask_.oy = q.oy, mask_.w = q.w, mask_.h = q.h;
     mask_.rgba.resize(static_cast<size_t>(mask_.w) * mask_.h * 4);
     const eng::Image& img = tex.image();
     float* out = mask_.rgba.data();
@@ -107,6 +141,10 @@ const DrawManager::Mask& DrawManager::MaskFor(const eng::Texture& tex, float sx,
 void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Color c, float sx, float sy, Pass pass) {
     if (!texRender || !tex.valid() || tex.width() <= 0 || tex.height() <= 0) return;
     if (sy == 0) sy = sx;
+    if (pass == Pass::Erase) {
+        Erase(x, y, tex, sx, sy);
+        return;
+    }
     const float bx = std::floor(x), by = std::floor(y);
     const Mask& m = MaskFor(tex, sx, sy, x - bx, y - by);
     const int ox = static_cast<int>(bx) + m.ox, oy = static_cast<int>(by) + m.oy;
@@ -133,11 +171,6 @@ void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Colo
         uint8_t* d = canvas.PixelPtr(ox + i0, height - 1 - (oy + j));
         const uint8_t* a8 = same ? m.alpha8.data() + static_cast<size_t>(j) * m.w + i0 : nullptr;
         for (int i = i0; i < i1; ++i, s += 4, d += 4, a8 += same ? 1 : 0) {
-            if (pass == Pass::Erase) {
-                if (s[3] <= 0) continue;
-                d[3] = To8(d[3] / 255.f * (1 - s[3]));
-                continue;
-            }
             if (same && d[3] >= *a8 && d[0] == cr && d[1] == cg && d[2] == cb) continue;
             const float sa = s[3] * c.a;
             if (sa <= 0) continue;
@@ -148,6 +181,44 @@ void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Colo
             d[1] = To8((s[1] * c.g * sa + d[1] / 255.f * keep) / den);
             d[2] = To8((s[2] * c.b * sa + d[2] / 255.f * keep) / den);
             d[3] = To8(std::max(da, sa));
+        }
+    }
+}
+
+void DrawManager::Erase(float x, float y, const eng::Texture& tex, float sx, float sy) {
+    // Erase centres are not whole pixels, so each stamp has a coverage of
+    // its own; it is sampled only where the canvas still has some alpha
+    // (inside a stroke nearly everything is already gone).
+    const float bx = std::floor(x), by = std::floor(y);
+    const int tw = tex.width(), th = tex.height();
+    const Quad q = QuadFor(tw, th, sx, sy, x - bx, y - by);
+    const int ox = static_cast<int>(bx) + q.ox, oy = static_cast<int>(by) + q.oy;
+    const int i0 = std::max(0, -ox), j0 = std::max(0, -oy);
+    const int i1 = std::min(q.w, width - ox), j1 = std::min(q.h, height - oy);
+    if (i1 <= i0 || j1 <= j0) return;
+    const Box box{ox + i0, oy + j0, ox + i1, oy + j1};
+    Keep(box);
+    dirty_.Add(box);
+    stepBox_.Add(box);
+    eng::Image& canvas = texRender->image();
+    const eng::Image& img = tex.image();
+    for (int j = j0; j < j1; ++j) {
+        const float v = (q.oy + j + 0.5f - q.bottom) / (q.top - q.bottom);
+        uint8_t* d = canvas.PixelPtr(ox + i0, height - 1 - (oy + j));
+        for (int i = i0; i < i1; ++i, d += 4) {
+            // Four transparent pixels at a time are passed over at once.
+            while (i + 4 <= i1) {
+                uint64_t two[2];
+                std::memcpy(two, d, sizeof two);
+                if (((two[0] | two[1]) & kAlphaBytes) != 0) break;
+                i += 4, d += 16;
+            }
+            if (i >= i1) break;
+            if (d[3] == 0) continue;
+            const float u = (q.ox + i + 0.5f - q.left) / (q.right - q.left);
+            const float a = SampleAlpha(img, u * tw - 0.5f, v * th - 0.5f);
+            if (a <= 0) continue;
+            d[3] = To8(d[3] / 255.f * (1 - a));
         }
     }
 }

@@ -122,6 +122,8 @@ private:
     // The stamps of centres_ as one segment; false when they must be laid
     // one by one.
     bool PaintRun();
+    // One erasing stamp: the canvas's alpha times one minus the stamp's.
+    void Erase(float x, float y, const eng::Texture& tex, float sx, float sy);
     void PrepareCover(Mask& m, float alpha);
     void BeginStep();
     void EndStep();
