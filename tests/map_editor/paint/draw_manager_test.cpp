@@ -358,4 +358,29 @@ TEST_F(DrawManagerTest, AStrokeGivesTheSamePixelsAsItsStampsLaidOneByOne) {
     }
 }
 
+TEST_F(DrawManagerTest, ErasingReachesEveryPixelWhateverItsPlaceInTheRow) {
+    // Lone opaque black pixels at every place of a row of eight, among
+    // black pixels that are transparent (as erased ones keep their colour),
+    // so only the alpha bytes tell them apart.
+    auto set = [&](int x, int y, uint8_t a) {
+        uint8_t* p = dm.texture()->image().PixelPtr(x, dm.height - 1 - y);
+        p[0] = p[1] = p[2] = 0;
+        p[3] = a;
+    };
+    for (int k = 0; k < 8; ++k) {
+        dm.ClearCanvas();
+        for (int x = 80; x < 140; ++x)
+            for (int y = 90; y < 111; ++y) set(x, y, 0);
+        set(100 + k, 100, 255);
+        set(120 + k, 100, 255);
+        ASSERT_EQ(dm.PixelPtr(100 + k, 100)[3], 255);
+        dm.ClearBrush({100.3f + k, 100.6f, 0}, *Disc(0.5f), 0.25f);
+        EXPECT_NEAR(dm.PixelPtr(100 + k, 100)[3], 128, 1) << k;
+        EXPECT_EQ(dm.PixelPtr(100 + k, 100)[0], 0) << k;
+        EXPECT_EQ(dm.PixelPtr(120 + k, 100)[3], 255) << k;  // out of the stamp's reach
+        dm.ClearBrush({100.3f + k, 100.6f, 0}, *Disc(), 0.25f);
+        EXPECT_EQ(dm.PixelPtr(100 + k, 100)[3], 0) << k;
+    }
+}
+
 }  // namespace
