@@ -4,6 +4,7 @@
 // canvas as PNG, beside a bare copy of the canvas's bytes.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -60,6 +61,55 @@ void BM_Stroke100px(benchmark::State& state) {
     for (auto _ : state) {
         for (int k = 0; k <= 3; ++k) dm.OnMouseMove({200 + k * 33.3f, y, 0});
         dm.EndStroke();
+        y = y > 900 ? 200 : y + 3;
+    }
+}
+
+// The same stroke across a canvas painted in another colour, where every
+// pixel mixes stamp by stamp.
+void BM_Stroke100pxOverColour(benchmark::State& state) {
+    DrawManager dm;
+    dm.Init(kW, kH);
+    dm.brushTypeTexture = Circle();
+    dm.brushScale = 2.1f;
+    dm.mcolor = {0.9f, 0.3f, 0.1f, 1};
+    for (int y = 100; y < 1000; y += 60) {
+        for (int x = 50; x <= 650; x += 50) dm.OnMouseMove({static_cast<float>(x), static_cast<float>(y), 0});
+        dm.EndStroke();
+    }
+    dm.brushScale = static_cast<float>(state.range(0)) / 10;
+    float y = 200;
+    for (auto _ : state) {
+        // A new colour each round, so the stroke always meets another one.
+        dm.mcolor = {0.2f, 0.6f, (y - 200) / 800, 0.7f};
+        for (int k = 0; k <= 3; ++k) dm.OnMouseMove({200 + k * 33.3f, y, 0});
+        dm.EndStroke();
+        y = y > 900 ? 200 : y + 3;
+    }
+}
+
+// The stamps of that stroke laid one by one, as a stroke over another
+// colour lays them: the figure the one-pass stroke is measured against.
+void BM_Stroke100pxStampByStamp(benchmark::State& state) {
+    DrawManager dm;
+    dm.Init(kW, kH);
+    auto c = Circle();
+    const float scale = static_cast<float>(state.range(0)) / 10;
+    const eng::Color colour{0.2f, 0.6f, 0.9f, 0.7f};
+    float y = 200;
+    for (auto _ : state) {
+        eng::Vec3 start{0, 0, 0};
+        for (int k = 0; k <= 3; ++k) {
+            const eng::Vec3 p{200 + k * 33.3f, y, 0};
+            dm.DrawBrush(std::trunc(p.x), std::trunc(p.y), *c, colour, scale, scale);
+            if (k > 0) {
+                const float dx = p.x - start.x, dy = p.y - start.y, d = std::sqrt(dx * dx + dy * dy);
+                for (int i = 0; i < static_cast<int>(d); ++i)
+                    dm.DrawBrush(std::trunc(start.x + dx * (i / d)), std::trunc(start.y + dy * (i / d)), *c, colour,
+                                 scale, scale);
+            }
+            start = p;
+        }
         y = y > 900 ? 200 : y + 3;
     }
 }
@@ -124,6 +174,8 @@ void BM_SavePNG720x1100(benchmark::State& state) {
 BENCHMARK(BM_MemcpyCanvas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stamp)->Arg(5)->Arg(21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stroke100px)->Arg(5)->Arg(21)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stroke100pxOverColour)->Arg(21)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stroke100pxStampByStamp)->Arg(21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EraseStroke100px)->Arg(21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UploadDirtyRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePNG720x1100)->Unit(benchmark::kMillisecond);

@@ -55,6 +55,20 @@ float SampleAlpha(const eng::Image& img, float tx, float ty) {
 
 uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
+// One stamp sample s (straight RGBA) in the colour c laid over the canvas
+// pixel d: source-over in straight alpha, keeping the stronger alpha.
+inline void Over(uint8_t* d, const float* s, eng::Color c) {
+    const float sa = s[3] * c.a;
+    if (sa <= 0) return;
+    const float da = d[3] / 255.f;
+    const float keep = da * (1 - sa);
+    const float den = sa + keep;
+    d[0] = To8((s[0] * c.r * sa + d[0] / 255.f * keep) / den);
+    d[1] = To8((s[1] * c.g * sa + d[1] / 255.f * keep) / den);
+    d[2] = To8((s[2] * c.b * sa + d[2] / 255.f * keep) / den);
+    d[3] = To8(std::max(da, sa));
+}
+
 // Where a stamp of tw x th texels at scales sx, sy lands around the offset
 // (fx, fy) from a whole pixel: its edges, and the pixels whose centres lie
 // inside it (none for an empty texture or a flat quad).
@@ -172,15 +186,7 @@ void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Colo
         const uint8_t* a8 = same ? m.alpha8.data() + static_cast<size_t>(j) * m.w + i0 : nullptr;
         for (int i = i0; i < i1; ++i, s += 4, d += 4, a8 += same ? 1 : 0) {
             if (same && d[3] >= *a8 && d[0] == cr && d[1] == cg && d[2] == cb) continue;
-            const float sa = s[3] * c.a;
-            if (sa <= 0) continue;
-            const float da = d[3] / 255.f;
-            const float keep = da * (1 - sa);
-            const float den = sa + keep;
-            d[0] = To8((s[0] * c.r * sa + d[0] / 255.f * keep) / den);
-            d[1] = To8((s[1] * c.g * sa + d[1] / 255.f * keep) / den);
-            d[2] = To8((s[2] * c.b * sa + d[2] / 255.f * keep) / den);
-            d[3] = To8(std::max(da, sa));
+            Over(d, s, c);
         }
     }
 }
@@ -324,12 +330,15 @@ bool DrawManager::PaintRun() {
     const uint8_t cr = To8(mcolor.r), cg = To8(mcolor.g), cb = To8(mcolor.b);
     eng::Image& canvas = texRender->image();
     const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
-    // Over pixels of another colour the order of the stamps matters.
+    // Pixels of another colour take the stamps one after another; where most
+    // of a stamp's area is such pixels, laying the stamps one by one is
+    // quicker.
+    size_t foreign = 0;
     for (int y = box.y0; y < box.y1; ++y) {
         const uint8_t* d = canvas.PixelPtr(box.x0, height - 1 - y);
-        for (int x = 0; x < bw; ++x, d += 4)
-            if (d[3] != 0 && (d[0] != cr || d[1] != cg || d[2] != cb)) return false;
+        for (int x = 0; x < bw; ++x, d += 4) foreign += d[3] != 0 && (d[0] != cr || d[1] != cg || d[2] != cb);
     }
+    if (foreign * 2 > static_cast<size_t>(m.w) * m.h) return false;
     run_.assign(static_cast<size_t>(bw) * bh, 0);
     bool first = true;
     int px = 0, py = 0;
@@ -358,6 +367,21 @@ bool DrawManager::PaintRun() {
         uint8_t* d = canvas.PixelPtr(box.x0, height - 1 - (box.y0 + y));
         for (int x = 0; x < bw; ++x, d += 4) {
             if (r[x] == 0) continue;
+            if (d[3] != 0 && (d[0] != cr || d[1] != cg || d[2] != cb)) {
+                // Another colour: the stamps mix into it one after another.
+                const int X = box.x0 + x, Y = box.y0 + y;
+                for (const eng::Vec3& c : centres_) {
+                    const int i = X - (static_cast<int>(std::trunc(c.x)) + m.ox);
+                    const int j = Y - (static_cast<int>(std::trunc(c.y)) + m.oy);
+                    if (i < 0 || j < 0 || i >= m.w || j >= m.h) continue;
+                    const size_t k = static_cast<size_t>(j) * m.w + i;
+                    const uint16_t v = m.cover[k];
+                    const int a8 = v ? v - 1 : 0;
+                    if (d[3] >= a8 && d[0] == cr && d[1] == cg && d[2] == cb) continue;
+                    Over(d, m.rgba.data() + k * 4, mcolor);
+                }
+                continue;
+            }
             const uint8_t a = static_cast<uint8_t>(r[x] - 1);
             d[0] = cr, d[1] = cg, d[2] = cb;
             if (a > d[3]) d[3] = a;

@@ -22,7 +22,7 @@
 // another gives the colour at the strongest of their alphas, so a segment
 // only takes the maximum of its stamps' coverage (each stamp adding only
 // where it covers more than the one before) and writes each pixel once.
-// Elsewhere (over another colour) the stamps are laid one by one.
+// A pixel of another colour takes the segment's stamps one after another.
 //
 // Each stroke (and each picture stamp) is one step of undo: the pixels of the
 // rectangle it changed are kept as they were before.
@@ -120,7 +120,8 @@ private:
     const Mask& MaskFor(const eng::Texture& tex, float sx, float sy, float fx, float fy);
     void Stamp(eng::Vec3 p);
     // The stamps of centres_ as one segment; false when they must be laid
-    // one by one.
+    // one by one (a stamp that is not white, or mostly another colour under
+    // the segment).
     bool PaintRun();
     // One erasing stamp: the canvas's alpha times one minus the stamp's.
     void Erase(float x, float y, const eng::Texture& tex, float sx, float sy);

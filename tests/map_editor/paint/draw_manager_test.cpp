@@ -301,12 +301,15 @@ TEST_F(DrawManagerTest, AStrokeGivesTheSamePixelsAsItsStampsLaidOneByOne) {
         eng::Color color;
         eng::Color under;  // an earlier stroke across the path, alpha 0 for none
         std::vector<eng::Vec3> points;
+        float underScale = 1.5f;
     };
     const std::vector<Case> cases = {
         {"largest brush on an empty canvas", 2.1f, {1, 0, 0, 1}, {0, 0, 0, 0}, {{60, 150, 0}, {93, 160, 0}, {160, 150, 0}}},
         {"half transparency", 1.0f, {0.1f, 0.8f, 0.3f, 0.5f}, {0, 0, 0, 0}, {{50, 50, 0}, {250, 250, 0}}},
         {"over the same colour", 1.3f, {0, 0, 1, 1}, {0, 0, 1, 0.4f}, {{100, 100, 0}, {140, 130, 0}, {300, 140, 0}}},
         {"over another colour", 1.3f, {0, 0, 1, 0.7f}, {1, 0.5f, 0, 0.6f}, {{100, 100, 0}, {300, 140, 0}}},
+        {"across a thin line of another colour", 1.3f, {0, 0, 1, 0.7f}, {1, 0.5f, 0, 0.6f},
+         {{100, 100, 0}, {140, 110, 0}, {200, 120, 0}}, 0.2f},
         {"off the canvas's edges", 2.1f, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 0}, {{-30, 10, 0}, {20, -20, 0}, {395, 290, 0}}},
         {"a slow finger", 0.5f, {1, 1, 1, 0.8f}, {0, 0, 0, 0}, {{200, 100, 0}, {200.6f, 100.4f, 0}, {201.7f, 101, 0}, {203, 99, 0}}},
     };
@@ -317,7 +320,7 @@ TEST_F(DrawManagerTest, AStrokeGivesTheSamePixelsAsItsStampsLaidOneByOne) {
             d->Init(400, 300);
             d->brushTypeTexture = SoftDisc();
             if (c.under.a > 0) {
-                d->brushScale = 1.5f;
+                d->brushScale = c.underScale;
                 d->mcolor = c.under;
                 StampByStamp(*d, {{150, 40, 0}, {150, 260, 0}});
             }
@@ -349,7 +352,7 @@ TEST_F(DrawManagerTest, AStrokeGivesTheSamePixelsAsItsStampsLaidOneByOne) {
         before.Init(400, 300);
         before.brushTypeTexture = SoftDisc();
         if (c.under.a > 0) {
-            before.brushScale = 1.5f;
+            before.brushScale = c.underScale;
             before.mcolor = c.under;
             StampByStamp(before, {{150, 40, 0}, {150, 260, 0}});
         }
