@@ -29,6 +29,26 @@ std::shared_ptr<eng::Texture> Circle() {
     return c;
 }
 
+// A canvas of the view's size covered with strokes of the largest brush.
+void PaintAll(DrawManager& dm, eng::Color c) {
+    dm.Init(kW, kH);
+    dm.brushTypeTexture = Circle();
+    dm.brushScale = 2.1f;
+    dm.mcolor = c;
+    for (int y = 100; y < 1000; y += 60) {
+        for (int x = 50; x <= 650; x += 50) dm.OnMouseMove({static_cast<float>(x), static_cast<float>(y), 0});
+        dm.EndStroke();
+    }
+}
+
+// 100 px laid in three moves, as about three frames of a fast finger lay
+// it, at a row that moves on each round; one undo step.
+void Stroke100(DrawManager& dm, float& y) {
+    for (int k = 0; k <= 3; ++k) dm.OnMouseMove({200 + k * 33.3f, y, 0});
+    dm.EndStroke();
+    y = y > 900 ? 200 : y + 3;
+}
+
 void BM_MemcpyCanvas(benchmark::State& state) {
     std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 4, 7), b(a.size());
     for (auto _ : state) {
@@ -58,33 +78,20 @@ void BM_Stroke100px(benchmark::State& state) {
     dm.brushScale = static_cast<float>(state.range(0)) / 10;
     dm.mcolor = {0.2f, 0.6f, 0.9f, 0.7f};
     float y = 200;
-    for (auto _ : state) {
-        for (int k = 0; k <= 3; ++k) dm.OnMouseMove({200 + k * 33.3f, y, 0});
-        dm.EndStroke();
-        y = y > 900 ? 200 : y + 3;
-    }
+    for (auto _ : state) Stroke100(dm, y);
 }
 
 // The same stroke across a canvas painted in another colour, where every
 // pixel mixes stamp by stamp.
 void BM_Stroke100pxOverColour(benchmark::State& state) {
     DrawManager dm;
-    dm.Init(kW, kH);
-    dm.brushTypeTexture = Circle();
-    dm.brushScale = 2.1f;
-    dm.mcolor = {0.9f, 0.3f, 0.1f, 1};
-    for (int y = 100; y < 1000; y += 60) {
-        for (int x = 50; x <= 650; x += 50) dm.OnMouseMove({static_cast<float>(x), static_cast<float>(y), 0});
-        dm.EndStroke();
-    }
+    PaintAll(dm, {0.9f, 0.3f, 0.1f, 1});
     dm.brushScale = static_cast<float>(state.range(0)) / 10;
     float y = 200;
     for (auto _ : state) {
         // A new colour each round, so the stroke always meets another one.
         dm.mcolor = {0.2f, 0.6f, (y - 200) / 800, 0.7f};
-        for (int k = 0; k <= 3; ++k) dm.OnMouseMove({200 + k * 33.3f, y, 0});
-        dm.EndStroke();
-        y = y > 900 ? 200 : y + 3;
+        Stroke100(dm, y);
     }
 }
 
@@ -114,25 +121,15 @@ void BM_Stroke100pxStampByStamp(benchmark::State& state) {
     }
 }
 
-// The same stroke with the eraser over a painted canvas (half of it comes
-// back each round, so there is always something to erase).
+// The same stroke with the eraser over a painted canvas (the row moves on by
+// 3 px a round, so each stroke meets paint the last one left).
 void BM_EraseStroke100px(benchmark::State& state) {
     DrawManager dm;
-    dm.Init(kW, kH);
-    dm.brushTypeTexture = Circle();
-    dm.brushScale = 2.1f;
-    for (int y = 100; y < 1000; y += 60) {
-        for (int x = 50; x <= 650; x += 50) dm.OnMouseMove({static_cast<float>(x), static_cast<float>(y), 0});
-        dm.EndStroke();
-    }
+    PaintAll(dm, {1, 0, 0, 1});
     dm.eraser = true;
     dm.brushScale = static_cast<float>(state.range(0)) / 10;
     float y = 200;
-    for (auto _ : state) {
-        for (int k = 0; k <= 3; ++k) dm.OnMouseMove({200 + k * 33.3f, y, 0});
-        dm.EndStroke();
-        y = y > 900 ? 200 : y + 3;
-    }
+    for (auto _ : state) Stroke100(dm, y);
 }
 
 void BM_UploadDirtyRect(benchmark::State& state) {

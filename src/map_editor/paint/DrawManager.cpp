@@ -162,13 +162,9 @@ void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Colo
     const float bx = std::floor(x), by = std::floor(y);
     const Mask& m = MaskFor(tex, sx, sy, x - bx, y - by);
     const int ox = static_cast<int>(bx) + m.ox, oy = static_cast<int>(by) + m.oy;
-    const int i0 = std::max(0, -ox), j0 = std::max(0, -oy);
-    const int i1 = std::min(m.w, width - ox), j1 = std::min(m.h, height - oy);
-    if (i1 <= i0 || j1 <= j0) return;
-    const Box box{ox + i0, oy + j0, ox + i1, oy + j1};
-    Keep(box);
-    dirty_.Add(box);
-    stepBox_.Add(box);
+    Box on;
+    if (!Touch(ox, oy, m.w, m.h, on)) return;
+    const int i0 = on.x0 - ox, j0 = on.y0 - oy, i1 = on.x1 - ox, j1 = on.y1 - oy;
     eng::Image& canvas = texRender->image();
     // Inside a stroke most pixels already hold the colour at least as
     // opaque as the stamp makes them; laying it again changes nothing, so
@@ -191,6 +187,15 @@ void DrawManager::DrawBrush(float x, float y, const eng::Texture& tex, eng::Colo
     }
 }
 
+bool DrawManager::Touch(int ox, int oy, int w, int h, Box& on) {
+    on = {std::max(ox, 0), std::max(oy, 0), std::min(ox + w, width), std::min(oy + h, height)};
+    if (on.empty()) return false;
+    Keep(on);
+    dirty_.Add(on);
+    stepBox_.Add(on);
+    return true;
+}
+
 void DrawManager::Erase(float x, float y, const eng::Texture& tex, float sx, float sy) {
     // Erase centres are not whole pixels, so each stamp has a coverage of
     // its own; it is sampled only where the canvas still has some alpha
@@ -199,13 +204,9 @@ void DrawManager::Erase(float x, float y, const eng::Texture& tex, float sx, flo
     const int tw = tex.width(), th = tex.height();
     const Quad q = QuadFor(tw, th, sx, sy, x - bx, y - by);
     const int ox = static_cast<int>(bx) + q.ox, oy = static_cast<int>(by) + q.oy;
-    const int i0 = std::max(0, -ox), j0 = std::max(0, -oy);
-    const int i1 = std::min(q.w, width - ox), j1 = std::min(q.h, height - oy);
-    if (i1 <= i0 || j1 <= j0) return;
-    const Box box{ox + i0, oy + j0, ox + i1, oy + j1};
-    Keep(box);
-    dirty_.Add(box);
-    stepBox_.Add(box);
+    Box on;
+    if (!Touch(ox, oy, q.w, q.h, on)) return;
+    const int i0 = on.x0 - ox, j0 = on.y0 - oy, i1 = on.x1 - ox, j1 = on.y1 - oy;
     eng::Image& canvas = texRender->image();
     const eng::Image& img = tex.image();
     for (int j = j0; j < j1; ++j) {

@@ -128,6 +128,9 @@ private:
     void PrepareCover(Mask& m, float alpha);
     void BeginStep();
     void EndStep();
+    // The part of a w x h block at (ox, oy) on the canvas, kept for undo and
+    // marked changed; false when none of it is on the canvas.
+    bool Touch(int ox, int oy, int w, int h, Box& on);
     // Keeps the pixels of the box as they were before this step, once.
     void Keep(const Box& box);
 
