@@ -18,8 +18,10 @@ constexpr uint64_t kAlphaBytes =
     std::endian::native == std::endian::little ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
 
 // Bilinear sample with clamped edges at texel coordinates (bottom-origin
-// rows), as floats in [0, 1].
-void Sample(const eng::Image& img, float tx, float ty, float out[4]) {
+// rows), as floats in [0, 1]: the channels from `first` to alpha, written
+// to out[first..3].
+template <int first>
+void SampleFrom(const eng::Image& img, float tx, float ty, float out[4]) {
     const int w = img.width, h = img.height;
     tx = std::clamp(tx, 0.f, static_cast<float>(w - 1));
     ty = std::clamp(ty, 0.f, static_cast<float>(h - 1));
@@ -31,26 +33,19 @@ void Sample(const eng::Image& img, float tx, float ty, float out[4]) {
     const uint8_t* p10 = img.PixelPtr(x1, h - 1 - y0);
     const uint8_t* p01 = img.PixelPtr(x0, h - 1 - y1);
     const uint8_t* p11 = img.PixelPtr(x1, h - 1 - y1);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = first; k < 4; ++k) {
         const float b = p00[k] + (p10[k] - p00[k]) * ax;
         const float t = p01[k] + (p11[k] - p01[k]) * ax;
         out[k] = (b + (t - b) * ay) / 255.f;
     }
 }
 
-// The alpha of Sample() alone, worked out the same way.
+void Sample(const eng::Image& img, float tx, float ty, float out[4]) { SampleFrom<0>(img, tx, ty, out); }
+
 float SampleAlpha(const eng::Image& img, float tx, float ty) {
-    const int w = img.width, h = img.height;
-    tx = std::clamp(tx, 0.f, static_cast<float>(w - 1));
-    ty = std::clamp(ty, 0.f, static_cast<float>(h - 1));
-    const int x0 = static_cast<int>(tx), y0 = static_cast<int>(ty);
-    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
-    const float ax = tx - x0, ay = ty - y0;
-    const uint8_t a00 = img.PixelPtr(x0, h - 1 - y0)[3], a10 = img.PixelPtr(x1, h - 1 - y0)[3];
-    const uint8_t a01 = img.PixelPtr(x0, h - 1 - y1)[3], a11 = img.PixelPtr(x1, h - 1 - y1)[3];
-    const float b = a00 + (a10 - a00) * ax;
-    const float t = a01 + (a11 - a01) * ax;
-    return (b + (t - b) * ay) / 255.f;
+    float out[4];
+    SampleFrom<3>(img, tx, ty, out);
+    return out[3];
 }
 
 uint8_t To8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
