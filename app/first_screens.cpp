@@ -12,14 +12,17 @@
 #include "events/edit/TextCommandScreens.h"
 #include "events/picker/CommandPickerScreens.h"
 #include "events/screens/EventScreens.h"
+#include "map_editor/paint/ImageToolScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
 #include "map_editor/paint/PaintScreens.h"
 #include "map_editor/screens/MapListScreens.h"
 #include "map_editor/tileset/TilesetScreens.h"
 #include "projects/screens/ProjectScreens.h"
+#include "runtime/screens/GameBagUICtrl.h"
 #include "runtime/screens/GameMenuUICtrl.h"
 #include "runtime/screens/GameRunUICtrl.h"
 #include "runtime/screens/GameScreens.h"
+#include "runtime/screens/GameShopUICtrl.h"
 
 namespace app {
 void RegisterFirstScreens() {
@@ -43,5 +46,8 @@ void RegisterFirstScreens() {
     RegisterValueScreens();
     RegisterMoveCommandScreens();
     RegisterPictureCommandScreens();
+    RegisterImageToolScreens();
+    RegisterGameShopScreens();
+    RegisterGameBagScreens();
 }
 }  // namespace app

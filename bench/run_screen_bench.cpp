@@ -40,6 +40,7 @@
 #include "ui_bindings/game/RunUIBinder.h"
 
 #include "frame_measure.h"
+#include "game_soak_world.h"
 
 namespace fs = std::filesystem;
 
@@ -50,46 +51,11 @@ using namespace qbench;
 // The template project copied into a temporary folder, loaded as the
 // editor's test play loads it, and a new game started on its start map.
 GameRunUICtrl* StartGame() {
-    eng::Engine::Reset();
-    eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
-    ui::Stage::Get();
-    eng::Node* cn = eng::Node::Create("Main Camera");
-    auto* cam = cn->AddComponent<eng::Camera>();
-    cam->isMain = true;
-    Cameras::Inst();
-    Framework2017::UIRoot::Instance();
-    ui::ObjectFactory::SetLoaderClass<TextureLoader>();
-
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/quillora-bench-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        if (!d) std::abort();
-        std::string project = std::string(d) + "/project";
-        fs::copy(fs::path(QUILLORA_RESOURCES_DIR) / ".." / "assets" / "NewProject", project,
-                 fs::copy_options::recursive);
-        return project;
-    }();
-    Config::isGame = false;
-    Config::isDebug = false;
-    Config::ProjectPath = dir;
-    SingleData::ResetForTest();
-    DataManager::Inst().ResetForTest();
-    if (!SingleData::Load().ok) std::abort();
-    if (!ui::Packages::Add("UI/RunUI")) std::abort();
-    RunUI::RunUIBinder::BindAll();
-    auto* screen = GameBaseUICtrl::CreateK<GameRunUICtrl>(std::any(GameRunInfo{}));
-    State1_0::StateManager::Instance()->Push(screen);
-    for (int i = 0; i < 3; ++i) eng::Engine::Get().Step(1.f / 30);
-    if (!GameRunUICtrl::eventmanager || !GameRunUICtrl::player) std::abort();
-    return screen;
+    static const std::string dir = soak::CopyTemplate();
+    return soak::StartGame(dir);
 }
 
-void Finish() {
-    GameInputUICtrl::Dispose();
-    eng::Engine::Reset();
-    SingleData::ResetForTest();
-    DataManager::Inst().ResetForTest();
-}
+void Finish() { soak::Finish(); }
 
 // Frames with the hero walking three cells right, then three back.
 template <class F>

@@ -1,6 +1,8 @@
 #include "device/BridgePlugins.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "device/FileCopy.h"
 #include "device/JarSign.h"
@@ -213,12 +215,25 @@ void DesktopFileUtils::copyAssetsToSD(const std::string& rel, const std::string&
     });
 }
 
+namespace {
+// The program's own installation package when it runs from an assets folder
+// (a desktop start without --package): the one the build lays beside it.
+std::string PackageBesideTheProgram() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+    const std::filesystem::path pkg = exe.parent_path() / "quillora.apk";
+    return std::filesystem::is_regular_file(pkg, ec) ? pkg.string() : "";
+}
+}  // namespace
+
 void DesktopFileUtils::copyPackageToSD(const std::string& dest) {
     std::string pkg = eng::Paths::PackageFileOf(eng::Paths::AssetsRoot());
+    if (pkg.empty()) pkg = PackageBesideTheProgram();
     workers_.Start([this, pkg, dest] {
         bool ok = Guarded("package copy", [&] {
             if (pkg.empty()) {
-                eng::Log::Error("package copy failed: the program runs from an assets folder, not a package");
+                eng::Log::Error("package copy failed: the program runs from an assets folder and has no package beside it");
                 return false;
             }
             CopyResult r = CopyRegularFile(pkg, dest);

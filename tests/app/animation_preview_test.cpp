@@ -65,7 +65,15 @@ TEST_F(AnimationPreview, TheFrameEditorShowsTheStageAndItsPropertiesPage) {
     EXPECT_GT(Inked(*palette, 476, 13, 708, 85, kBar), 150);  // play, settings, done
     EXPECT_TRUE(Near(palette->GetPixel(360, 550), kBar));     // the stage
     EXPECT_TRUE(Near(palette->GetPixel(360, 140), kPage));    // the frame strip
-    EXPECT_EQ(Inked(*palette, 24, 948, 90, 988, kPage), 0) << "no property captions over the palette";
+    // The palette stands on the stage's dark ground, so light effect sheets show.
+    EXPECT_TRUE(Near(palette->GetPixel(360, 1000), kBar));
+    EXPECT_TRUE(Near(palette->GetPixel(30, 1260), kBar));
+    EXPECT_EQ(Inked(*palette, 24, 948, 90, 988, kBar), 0) << "no property captions over the palette";
+    // Its scroll buttons are white cards with dark chevrons.
+    for (int x : {600, 676}) {
+        EXPECT_TRUE(Near(palette->GetPixel(x - 26, 1184), kWhite)) << x;
+        EXPECT_GT(qtest::Inked(*palette, x - 20, 1164, x + 20, 1204), 20) << x;
+    }
 
     auto props = Render("EditAniPanel", "c1=2");
     ASSERT_TRUE(props);
@@ -74,6 +82,27 @@ TEST_F(AnimationPreview, TheFrameEditorShowsTheStageAndItsPropertiesPage) {
     EXPECT_TRUE(Near(props->GetPixel(520, 1044), kWhite));  // the second column
     EXPECT_GT(Inked(*props, 580, 1160, 620, 1200, kPage), 20);  // up
     EXPECT_GT(Inked(*props, 656, 1160, 696, 1200, kPage), 20);  // down
+    // The trash is a red button and the return a dark one, both with white glyphs.
+    EXPECT_TRUE(Near(props->GetPixel(410, 1160), kRed));
+    EXPECT_GT(qtest::Lit(*props, 416, 1160, 464, 1208), 80) << "the trash glyph";
+    EXPECT_TRUE(Near(props->GetPixel(486, 1160), kBar, 30));
+    EXPECT_GT(qtest::Lit(*props, 492, 1160, 540, 1208), 60) << "the return glyph";
+}
+
+TEST_F(AnimationPreview, TheStagesCoordinateLabelIsWhiteOnTheDarkStage) {
+    auto img = Render("EditAniPanel", "text:contain.text=-120,66");
+    ASSERT_TRUE(img);
+    EXPECT_TRUE(Near(img->GetPixel(200, 214), kBar));
+    EXPECT_GT(qtest::Lit(*img, 16, 196, 110, 234), 60);
+}
+
+TEST_F(AnimationPreview, AListRowIsWhiteAndTheShownOneIsMarked) {
+    auto plain = Render("AniItem", "text:title=01:斩击");
+    auto shown = Render("AniItem", "button=3 text:title=01:斩击");
+    ASSERT_TRUE(plain && shown);
+    EXPECT_TRUE(Near(plain->GetPixel(400, 40), kWhite));
+    EXPECT_TRUE(Near(shown->GetPixel(400, 40), qtest::kPressed));
+    EXPECT_GT(qtest::Inked(*shown, 24, 20, 130, 68), 60) << "its title";
 }
 
 }  // namespace

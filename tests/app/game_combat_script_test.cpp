@@ -83,12 +83,12 @@ TEST_F(GameCombatScript, TheHeroStrikesTheSlimeDownAndGetsItsReward) {
     EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
     auto start = Shot("start.png"), hit = Shot("hit.png"), after = Shot("after.png");
     ASSERT_TRUE(start && hit && after);
-    // Before: the slime below the hero, its full bar 100 px above its point.
+    // Before: the slime below the hero, its full 64 x 8 bar 100 px above its point.
     EXPECT_GT(qtest::CountPixels(*start, 330, 565, 390, 620, Slime), 300);
-    EXPECT_GT(qtest::CountPixels(*start, 262, 506, 458, 522, BarRed), 190 * 14);
+    EXPECT_EQ(qtest::CountPixels(*start, 328, 504, 392, 512, BarRed), 64 * 8);
     // After the blows: neither slime nor bar, and the reward toast over the controls.
     EXPECT_LT(qtest::CountPixels(*after, 330, 565, 390, 620, Slime), 10);
-    EXPECT_EQ(qtest::CountPixels(*after, 262, 506, 458, 522, BarRed), 0);
+    EXPECT_EQ(qtest::CountPixels(*after, 328, 504, 392, 512, BarRed), 0);
     EXPECT_GT(qtest::CountPixels(*hit, 80, 1030, 640, 1085, Dark), 8000);
     EXPECT_EQ(qtest::CountPixels(*start, 80, 1030, 640, 1060, Dark), 0);
 }

@@ -40,6 +40,7 @@
 #include "shell/textures/TextureLoader.h"
 #include "support/input_helpers.h"
 #include "support/tools.h"
+#include "support/zip_names.h"
 #include "support/ui_capture.h"
 #include "ui/factory.h"
 #include "ui/package.h"
@@ -58,31 +59,9 @@ std::string PackageFile() {
 
 std::string SourceAssets() { return fs::path(QUILLORA_SOURCE_ROOT) / "assets"; }
 
-std::set<std::string> Entries(const std::string& zipPath) {
-    std::set<std::string> out;
-    int err = 0;
-    zip_t* z = zip_open(zipPath.c_str(), ZIP_RDONLY, &err);
-    if (!z) return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) out.insert(zip_get_name(z, i, 0));
-    zip_discard(z);
-    return out;
-}
-
 std::string Entry(const std::string& zipPath, const std::string& name) {
     auto r = device::ReadZipEntry(zipPath, name, 8 << 20);
     return r.ok && r.found ? r.bytes : "<none>";
-}
-
-int Shell(const std::string& cmd, std::string* output = nullptr) {
-    std::string all;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) all.append(buf, n);
-    int rc = ::pclose(p);
-    if (output) *output = all;
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
 class Starter : public shelltest::PlainScreen {};
@@ -203,7 +182,7 @@ TEST_F(PublishTest, AGameOfUsedFilesIsASignedPackageOfWhatItsDataNames) {
     const device::package::Result v = device::package::VerifyJar(apk);
     EXPECT_TRUE(v) << v.error;
 
-    const std::set<std::string> names = Entries(apk);
+    const std::set<std::string> names = qtest::ZipNames(apk);
     auto has = [&](const std::string& n) { return names.count(n) == 1; };
     // The start-up record of a game of used files, and what it uses.
     EXPECT_EQ(Entry(apk, "assets/config.txt"), "{\"type\":2,\"version\":\"" + Config::Version + "\"}");
@@ -235,7 +214,7 @@ TEST_F(PublishTest, AGameOfTheWholeProjectKeepsEveryFileAndTheIcon) {
     ASSERT_EQ(Apks().size(), 1u);
     const std::string apk = Apks()[0];
     EXPECT_TRUE(device::package::VerifyJar(apk));
-    const std::set<std::string> names = Entries(apk);
+    const std::set<std::string> names = qtest::ZipNames(apk);
     for (const char* kept : {"assets/image/picture/unused.png", "assets/icon/icon.png", "assets/data/version.json"})
         EXPECT_EQ(names.count(kept), 1u) << kept;
     EXPECT_EQ(names.count("assets/testkey.pk8"), 0u);
@@ -249,9 +228,9 @@ TEST_F(PublishTest, OutsideVerifiersAcceptThePublishedPackage) {
     ASSERT_EQ(Apks().size(), 1u);
     const std::string apk = Apks()[0];
     std::string out;
-    EXPECT_EQ(Shell("jarsigner -verify '" + apk + "'", &out), 0) << out;
+    EXPECT_EQ(qtest::RunCaptured("jarsigner -verify '" + apk + "'", &out), 0) << out;
     EXPECT_NE(out.find("jar verified."), std::string::npos) << out;
-    EXPECT_EQ(Shell("apksigner verify --min-sdk-version 21 --max-sdk-version 23 '" + apk + "'", &out), 0) << out;
+    EXPECT_EQ(qtest::RunCaptured("apksigner verify --min-sdk-version 21 --max-sdk-version 23 '" + apk + "'", &out), 0) << out;
 }
 
 TEST_F(PublishTest, ThePublishedPackageStartsAsTheGameWithItsOwnFolderTitleAndIcon) {
@@ -260,7 +239,7 @@ TEST_F(PublishTest, ThePublishedPackageStartsAsTheGameWithItsOwnFolderTitleAndIc
     const std::string home = tmp_ / "player";
     const std::string shot = tmp_ / "title.png";
     std::string out;
-    const int rc = Shell("QUILLORA_HOME='" + home + "' " + QUILLORA_BINARY + " --headless --package '" + Apks()[0] +
+    const int rc = qtest::RunCaptured("QUILLORA_HOME='" + home + "' " + QUILLORA_BINARY + " --headless --package '" + Apks()[0] +
                              "' --frames 120 --screenshot '" + shot + "'",
                          &out);
     ASSERT_EQ(rc, 0) << out;
@@ -295,7 +274,7 @@ TEST_F(PublishTest, AGamePackageWhoseManifestNamesNoValidPackageIsNotStarted) {
     ASSERT_EQ(zip_close(z), 0);
     const std::string home = tmp_ / "player";
     std::string out;
-    EXPECT_EQ(Shell("QUILLORA_HOME='" + home + "' " + QUILLORA_BINARY + " --headless --package '" + bad + "' --frames 5",
+    EXPECT_EQ(qtest::RunCaptured("QUILLORA_HOME='" + home + "' " + QUILLORA_BINARY + " --headless --package '" + bad + "' --frames 5",
                     &out),
               1)
         << out;
@@ -331,7 +310,7 @@ const std::vector<FailCase>& FailCases() {
         {"KeyOfAnotherCertificate", "签名失败",
          [](PublishTest& t) {
              // The shipped certificate with a key that is not its own.
-             ASSERT_EQ(Shell("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=x -keyout '" + t.root +
+             ASSERT_EQ(qtest::RunCaptured("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=x -keyout '" + t.root +
                              "../k.pem' -out '" + t.root + "../c.pem'"),
                        0);
              const std::string cert = t.root + "../shipped.pem";

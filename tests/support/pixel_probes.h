@@ -76,6 +76,25 @@ public:
 
     TempDir tmp_;
 };
+
+// The same for an item of the game package, drawn without arguments.
+class GamePreviewTest : public ::testing::Test {
+public:
+    std::optional<eng::Image> Render(const std::string& item) {
+        std::string png = tmp_ / (item + ".png");
+        EXPECT_TRUE(RunPreview(tmp_, "RunUI", item, "", png)) << item;
+        return eng::Image::Load(png);
+    }
+    // Rendered at the design's size w x h, or nothing (with a failure).
+    std::optional<eng::Image> RenderSized(const std::string& item, int w, int h) {
+        auto img = Render(item);
+        EXPECT_TRUE(img && img->width == w && img->height == h) << item << " is not " << w << "x" << h;
+        if (!img || img->width != w || img->height != h) return std::nullopt;
+        return img;
+    }
+
+    TempDir tmp_;
+};
 #endif
 
 }  // namespace qtest

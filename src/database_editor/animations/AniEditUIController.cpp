@@ -12,9 +12,11 @@
 #include "ui/button.h"
 #include "ui/combobox.h"
 #include "ui/controller.h"
+#include "ui/dragdrop.h"
 #include "ui/graph.h"
 #include "ui/list.h"
 #include "ui/loader.h"
+#include "ui/stage.h"
 #include "ui/text.h"
 #include "ui_bindings/editor/UI_AnimaBar.h"
 #include "ui_bindings/editor/UI_BackButton.h"
@@ -29,8 +31,19 @@
 
 namespace {
 
-void RenderFrameRow(int index, ui::Object* row) {
-    if (auto* b = dynamic_cast<ui::Button*>(row)) b->SetTitle(std::to_string(index + 1));
+constexpr eng::Color kFrameText{0x1F / 255.f, 0x23 / 255.f, 0x28 / 255.f, 1};
+constexpr eng::Color kFrameShown{0xFF / 255.f, 0x8A / 255.f, 0x3D / 255.f, 1};
+
+// Frame k is row k, titled k + 1; the frame being edited is orange and bold.
+void RenderFrameRow(const ui::List* list, int index, ui::Object* row) {
+    auto* b = dynamic_cast<ui::Button*>(row);
+    if (!b) return;
+    b->SetTitle(std::to_string(index + 1));
+    if (auto* t = b->GetChild<ui::TextField>("title")) {
+        const bool shown = list && list->selectedIndex() == index;
+        t->SetColor(shown ? kFrameShown : kFrameText);
+        t->SetBold(shown);
+    }
 }
 
 }  // namespace
@@ -45,12 +58,13 @@ void AniEditUIController::OnInit() {
         if (v->m_top->m_setbtn) v->m_top->m_setbtn->AddListener(ui::Ev::Click, this, &AniEditUIController::SetClick);
         if (v->m_top->m_prebtn) v->m_top->m_prebtn->AddListener(ui::Ev::Click, this, &AniEditUIController::PlayClick);
         if (ui::List* l = v->m_top->m_list) {
-            l->itemRenderer = &RenderFrameRow;
+            l->itemRenderer = [l](int index, ui::Object* row) { RenderFrameRow(l, index, row); };
             l->AddListener(ui::Ev::ClickItem, this, &AniEditUIController::ClickListItem);
         }
     }
     if (v->m_img) {
         v->m_img->AddListener(ui::Ev::TouchBegin, this, &AniEditUIController::OnPaletteBegin);
+        v->m_img->AddListener(ui::Ev::TouchMove, this, &AniEditUIController::OnPaletteMove);
         v->m_img->AddListener(ui::Ev::TouchEnd, this, &AniEditUIController::OnPaletteEnd);
     }
     if (v->m_upbtn) v->m_upbtn->AddListener(ui::Ev::Click, this, &AniEditUIController::ScrollUpClick);
@@ -59,6 +73,7 @@ void AniEditUIController::OnInit() {
         v->m_contain->AddListener(ui::Ev::TouchBegin, this, &AniEditUIController::OnTouchBegin);
         v->m_contain->AddListener(ui::Ev::TouchMove, this, &AniEditUIController::OnTouchMove);
         v->m_contain->AddListener(ui::Ev::TouchEnd, this, &AniEditUIController::OnTouchEnd);
+        v->m_contain->AddListener(ui::Ev::Drop, this, &AniEditUIController::OnDrop);
         if (v->m_contain->m_text) v->m_contain->m_text->SetVisible(false);
     }
     using Member = void (AniEditUIController::*)();
@@ -75,6 +90,7 @@ void AniEditUIController::OnInit() {
     if (v->m_no) v->m_no->AddListener(ui::Ev::Changed, this, &AniEditUIController::ChangedNo);
     if (v->m_trash) v->m_trash->AddListener(ui::Ev::Click, this, &AniEditUIController::TrachClick);
     if (v->m_return) v->m_return->AddListener(ui::Ev::Click, this, &AniEditUIController::ReturnClick);
+    InitDrop();
     if (const AniStage* s = std::any_cast<AniStage>(&data)) stage_ = *s;
     EffectManager* em = stage();
     if (!em) return;
@@ -203,6 +219,7 @@ void AniEditUIController::ClickListItem() {
     if (!v || !em) return;
     const int row = v->m_top && v->m_top->m_list ? v->m_top->m_list->selectedIndex() : 0;
     if (row >= 0) em->SetFrameIndex(row);
+    if (v->m_top && v->m_top->m_list) v->m_top->m_list->RefreshVirtualList();
     em->SetSelectIndex(-1);
     RefreshViewData();
 }
@@ -319,17 +336,60 @@ void AniEditUIController::DragEnd(int cell, eng::Vec2 stagePoint) {
     em->InsertSprite(cell, ConvertWorldPosint(stagePoint));
 }
 
-void AniEditUIController::OnPaletteBegin(ui::EventContext& e) {
-    dragCell_ = page() == kPalette ? PaletteCell({e.x, e.y}) : std::nullopt;
+void AniEditUIController::InitDrop() {
+    ui::Loader* agent = ui::DragDropManager::Get().dragAgent();
+    agent->SetSize(AniPalette::kAgentSize, AniPalette::kAgentSize);
+    agent->SetFill(ui::LoaderFill::Scale);
 }
 
-void AniEditUIController::OnPaletteEnd(ui::EventContext& e) {
+std::optional<int> AniEditUIController::draggedCell() const {
+    ui::DragDropManager& dd = ui::DragDropManager::Get();
+    EventEditor::UI_EditAniPanel* v = view();
+    if (!dd.dragging() || !v || dd.source() != v->m_img) return std::nullopt;
+    const int* cell = std::any_cast<int>(&dd.data());
+    return cell ? std::optional<int>(*cell) : std::nullopt;
+}
+
+void AniEditUIController::OnPaletteBegin(ui::EventContext& e) {
+    dragCell_ = page() == kPalette ? PaletteCell({e.x, e.y}) : std::nullopt;
+    dragFrom_ = {e.x, e.y};
+}
+
+void AniEditUIController::OnPaletteMove(ui::EventContext& e) {
+    if (!dragCell_) return;
+    const float thr = static_cast<float>(ui::Config::DragThreshold());
+    if (std::fabs(e.x - dragFrom_.x) <= thr && std::fabs(e.y - dragFrom_.y) <= thr) return;
+    StartCellDrag(e.touchId);
+}
+
+void AniEditUIController::OnPaletteEnd(ui::EventContext&) { dragCell_.reset(); }
+
+void AniEditUIController::StartCellDrag(int touchId) {
     const std::optional<int> cell = dragCell_;
     dragCell_.reset();
     EventEditor::UI_EditAniPanel* v = view();
-    if (!cell || !v || !v->m_contain) return;
-    const eng::Vec2 p = v->m_contain->GlobalToLocal({e.x, e.y});
-    if (p.x < 0 || p.y < 0 || p.x > v->m_contain->width() || p.y > v->m_contain->height()) return;
+    EffectManager* em = stage();
+    if (!cell || !v || !em || !em->texture()) return;
+    // The picked cell follows the finger at the palette's size of a
+    // standard cell; the palette itself stays where it is.
+    InitDrop();
+    ui::DragDropManager& dd = ui::DragDropManager::Get();
+    dd.StartDrag(v->m_img, "", std::any(*cell), touchId);
+    if (!dd.dragging()) return;
+    ui::Loader* agent = dd.dragAgent();
+    agent->SetTexture(em->texture(), palette_.CellRect(*cell));
+    agent->AddListener(ui::Ev::DragEnd, this, &AniEditUIController::OnAgentEnd);
+}
+
+void AniEditUIController::OnAgentEnd() {
+    // The shared agent lets go of the sheet once the drop is over.
+    ui::DragDropManager::Get().dragAgent()->SetTexture(nullptr);
+}
+
+void AniEditUIController::OnDrop(ui::EventContext& e) {
+    EventEditor::UI_EditAniPanel* v = view();
+    const int* cell = std::any_cast<int>(&e.data);
+    if (!v || !cell || e.initiator != v->m_img) return;
     DragEnd(*cell, {e.x, e.y});
 }
 

@@ -41,6 +41,9 @@ public:
     // The world point of the stage under a stage point of the stage area.
     eng::Vec3 ConvertWorldPosint(eng::Vec2 stagePoint) const;
     int page() const;
+    // The cell the picture following the finger carries, none when no
+    // cell is being dragged from the palette.
+    std::optional<int> draggedCell() const;
 
 protected:
     void OnInit() override;
@@ -53,9 +56,14 @@ private:
     void EdgeDetection();
     void DetecionLimit();
     void InitNumberDrop();
+    void InitDrop();
+    void StartCellDrag(int touchId);
     void SetPage(int p);
     void OnPaletteBegin(ui::EventContext& e);
+    void OnPaletteMove(ui::EventContext& e);
     void OnPaletteEnd(ui::EventContext& e);
+    void OnDrop(ui::EventContext& e);
+    void OnAgentEnd();
     void OnTouchBegin(ui::EventContext& e);
     void OnTouchMove(ui::EventContext& e);
     void OnTouchEnd(ui::EventContext& e);
@@ -70,7 +78,9 @@ private:
     AniStage stage_;
     AniPalette palette_;
     const eng::Texture* shownSheet_ = nullptr;
+    // A touch on the palette, until it moves far enough to pick its cell up.
     std::optional<int> dragCell_;
+    eng::Vec2 dragFrom_{};
     bool startdrag_ = false;
     bool touching_ = false;
     eng::Vec2 lastpos_{};

@@ -5,6 +5,8 @@
 // the player shows for that number, whatever the sheet's width.
 #include <optional>
 
+#include "engine/math.h"
+
 struct AniPalette {
     static constexpr int kCell = 192;
     // Palette pixels of the standard cell (a 960-pixel sheet on a 720-pixel palette).
@@ -27,6 +29,11 @@ struct AniPalette {
         const int col = static_cast<int>(px / side), row = static_cast<int>(py / side);
         if (col >= columns() || row >= rows()) return std::nullopt;
         return col + columns() * row;
+    }
+    // A cell's part of the sheet in sheet pixels from its top-left corner.
+    eng::Rect CellRect(int cell) const {
+        const int c = columns() > 0 ? columns() : 1;
+        return {static_cast<float>(kCell * (cell % c)), static_cast<float>(kCell * (cell / c)), kCell, kCell};
     }
     // The numbers the cell drop-down offers: 0 to count - 1.
     int CellCount() const { return columns() * rows(); }

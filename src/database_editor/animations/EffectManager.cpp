@@ -26,7 +26,11 @@ EffectManager::EffectManager() {
     dummyani_ = eng::Handle<AnimationCtrl>(d);
     eff->SetActive(false);
 
-    MakePlayer(MakeNode("effectctr"));
+    eng::Node* ctr = MakeNode("effectctr");
+    auto* o = ctr->AddComponent<ShowBoxCollider>();
+    outline_ = eng::Handle<ShowBoxCollider>(o);
+    o->Show(false);
+    MakePlayer(ctr);
 
     // The stage's camera: 6 units of height over the picture's 750 pixels.
     eng::Node* cam = eng::Node::Create("effectcamera");
@@ -35,7 +39,9 @@ EffectManager::EffectManager() {
     c->orthographicSize = kOrthoSize;
     c->pixelsPerUnit = static_cast<float>(kHeight) / (2 * kOrthoSize);
     c->targetTexture = rt_;
-    c->backgroundColor = {0, 0, 0, 0};
+    // The stage's ground is the editor's dark bar colour, on which the
+    // light effect sheets stand out.
+    c->backgroundColor = kStageGround;
     c->depth = -10;
     camera_ = eng::Handle<eng::Camera>(c);
     c->SetEnabled(false);
@@ -52,6 +58,11 @@ void EffectManager::MakePlayer(eng::Node* on) {
     auto* e = on->AddComponent<AnimationCtrl>();
     effectani_ = eng::Handle<AnimationCtrl>(e);
     e->AddFinishListener(this, [this] { PlayEnd(); });
+    if (ShowBoxCollider* o = outline_.get()) o->SetPlayer(e);
+}
+
+void EffectManager::SetShowOutline(bool on) {
+    if (ShowBoxCollider* o = outline_.get()) o->Show(on);
 }
 
 void EffectManager::SetDate(const AnimationModel& dat) {
@@ -98,7 +109,7 @@ bool EffectManager::previewing() const { return camera_ && camera_->enabled(); }
 
 void EffectManager::PreviewEffect() {
     if (AnimationCtrl* d = dummyani_.get(); d && d->node()) d->node()->SetActive(false);
-    outlineOn_ = false;
+    SetShowOutline(false);
     if (AnimationCtrl* e = effectani_.get()) {
         Rebind();
         e->Play();
@@ -119,9 +130,9 @@ void EffectManager::PlayEnd() {
     }
     if (dummy_) {
         if (AnimationCtrl* d = dummyani_.get(); d && d->node()) d->node()->SetActive(true);
-        outlineOn_ = true;
     }
     ShowFrame();
+    if (dummy_) SetShowOutline(true);
 }
 
 void EffectManager::ShowDummy(bool value) {
@@ -171,6 +182,7 @@ void EffectManager::SelectImage(eng::Vec3 pos) {
             const eng::Vec3 at = r->node()->position;
             offset_ = {at.x + CameraOffset.x - pos.x, at.y + CameraOffset.y - pos.y, 0};
             index_ = i;
+            if (ShowBoxCollider* o = outline_.get()) o->index = i;
             return;
         }
     }
@@ -230,6 +242,7 @@ void EffectManager::RemoveSprite() {
 void EffectManager::SetSelectIndex(int v) {
     lastselect_ = index_;
     index_ = v;
+    if (ShowBoxCollider* o = outline_.get()) o->index = v;
 }
 
 bool EffectManager::CheckIsNotSelect() const {

@@ -19,6 +19,7 @@
 #include "engine/node.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
+#include "database_editor/animations/ShowBoxCollider.h"
 #include "world/effects/AnimationCtrl.h"
 
 class EffectManager {
@@ -27,6 +28,7 @@ public:
     static constexpr float kOrthoSize = 3;
     static constexpr eng::Vec3 CameraOffset{1000, 1000, 1000};
     static constexpr eng::Color kDummyColor{1, 1, 1, 0.2f};
+    static constexpr eng::Color kStageGround{0x2D / 255.f, 0x31 / 255.f, 0x42 / 255.f, 1};
     // A frame holds at most this many entries.
     static constexpr int kMaxEntries = 16;
 
@@ -52,8 +54,10 @@ public:
     void PlayEnd();
     void ShowDummy(bool value);
     bool dummy() const { return dummy_; }
-    void SetShowOutline(bool on) { outlineOn_ = on; }
-    bool showOutline() const { return outlineOn_; }
+    // The outlines of the edited frame's cells (the frame editor shows them).
+    void SetShowOutline(bool on);
+    bool showOutline() const { return outline_ && outline_->shown(); }
+    ShowBoxCollider* outline() const { return outline_.get(); }
     // The preview character: cell `index` of a character sheet.
     void SetTarget(const std::string& path, int index);
     const std::string& tarpath() const { return tarpath_; }
@@ -105,12 +109,12 @@ private:
     eng::Handle<AnimationCtrl> dummyani_;
     eng::Handle<AnimationCtrl> effectani_;
     eng::Handle<eng::SpriteRenderer> target_;
+    eng::Handle<ShowBoxCollider> outline_;
     eng::Vec3 offset_{};
     int frameindex_ = 0;
     int index_ = -1;
     int lastselect_ = -1;
     bool dummy_ = false;
-    bool outlineOn_ = false;
     std::string tarpath_;
     int tarindex_ = -1;
 };

@@ -19,6 +19,7 @@
 #include "shell/media/SaveImage.h"
 #include "shell/ui/DialogManager.h"
 #include "shell/ui/PopupManager.h"
+#include "ui/stage.h"
 #include "ui/text.h"
 #include "ui_bindings/editor/UI_WaitPopup.h"
 
@@ -35,11 +36,16 @@ void ReleaseUIController::OnInit() {
         mview = view;
     }
     if (!view) eng::Log::Error("the publishing wait panel cannot be built");
+    // The panel covers the screen and takes every touch: nothing below it can
+    // change the project or start a second run while this one goes on.
+    if (view) view->opaque = true;
     BaseController::OnInit();
 }
 
 void ReleaseUIController::OnEnter() {
     if (const Info* i = std::any_cast<Info>(&data)) model = *i;
+    // Nor do typed keys reach a field focused before publishing began.
+    ui::Stage::Get().SetFocus(nullptr);
     eng::Engine::Get().SetKeepAwake(true);
     BaseController::OnEnter();
     ended_ = false;

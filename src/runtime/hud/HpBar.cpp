@@ -19,6 +19,9 @@ void HpBar::Create(ui::Component* panel) {
     RunUI::UI_HpBar* b = RunUI::UI_HpBar::CreateInstance();
     if (!b) return;
     panel->AddChild(b);
+    // Scaled rather than resized: the fill is measured against the bar's
+    // designed width, so the whole item shrinks as one.
+    if (b->width() > 0 && b->height() > 0) b->SetScale(kWidth / b->width(), kHeight / b->height());
     b->SetValue(100);
     b->SetXY(topLeft_.x, topLeft_.y);
     bar_ = ui::Handle<RunUI::UI_HpBar>(b);
@@ -33,7 +36,7 @@ void HpBar::SetValue(int current, int maximum) {
 
 float HpBar::width() const {
     const RunUI::UI_HpBar* b = bar_.get();
-    return b ? b->width() : 0.f;
+    return b ? b->width() * b->scaleX() : 0.f;
 }
 
 void HpBar::Place(eng::Vec2 p) {

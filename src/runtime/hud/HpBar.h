@@ -1,6 +1,8 @@
 #pragma once
 // An enemy's HP bar: the package's "HpBar" progress bar (0 to 100) in the map
-// screen's HP panel, moved over the enemy's head every frame. Without a panel
+// screen's HP panel, moved over the enemy's head every frame. The package
+// designs that bar at the hero's size (200 x 20 in the HUD); over an enemy it
+// is drawn scaled to the small size of enemy bars, kWidth x kHeight. Without a panel
 // (a map run with no screen) the bar keeps its value, place and visibility
 // only, so the fight reads the same with or without a display.
 #include "engine/math.h"
@@ -17,14 +19,17 @@ class HpBar {
 public:
     // Height of the bar's top above the point under the enemy, in panel pixels.
     static constexpr float kLift = 100;
+    // Drawn size of an enemy's bar, in panel pixels.
+    static constexpr float kWidth = 64;
+    static constexpr float kHeight = 8;
 
     HpBar() = default;
     ~HpBar();
     HpBar(const HpBar&) = delete;
     HpBar& operator=(const HpBar&) = delete;
 
-    // Creates the bar in `panel` (none: values only), full and off screen
-    // at (-1000, -1000) until it is first placed.
+    // Creates the bar in `panel` (none: values only), full, kWidth x kHeight
+    // and off screen at (-1000, -1000) until it is first placed.
     void Create(ui::Component* panel);
     // Current over maximum, as a percentage within 0..100; a maximum of 0 or
     // less shows an empty bar.
@@ -38,6 +43,7 @@ public:
     void Hide();
     bool visible() const { return visible_; }
     eng::Vec2 topLeft() const { return topLeft_; }
+    // Drawn width (kWidth), 0 without a view.
     float width() const;
     RunUI::UI_HpBar* view() const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@
 #include "ui_bindings/editor/UI_textBGLBtn.h"
 #include "ui_bindings/editor/UI_GreenBtn.h"
 #include "ui/combobox.h"
+#include "ui/dragdrop.h"
+#include "ui/stage.h"
+#include "engine/lines.h"
+#include "support/input_helpers.h"
 
 namespace {
 
@@ -46,6 +51,7 @@ public:
         itemtest::RegisterFakePicker("SelectImgUIController");
         WriteSheet("strike.png", 960, 576);
         WriteSheet("narrow.png", 576, 384);  // 3 cells across, 2 rows
+        WriteSheet("row.png", 960, 192);     // one row of five
         Project({});
     }
     // The project's animation file with these records, loaded as the map list loads it.
@@ -68,6 +74,17 @@ public:
         m.image = image;
         m.frames = std::move(frames);
         return m;
+    }
+    // The list's edit button on a record of two frames or more: the frame editor.
+    AniEditUIController* EditFrames(AniUIController* list) {
+        list->EditClick();
+        Step(8);
+        return dynamic_cast<AniEditUIController*>(Top());
+    }
+    // A point of the stage area, `units` right of its centre.
+    static eng::Vec2 StagePoint(EventEditor::UI_EditAniPanel* v, float units = 0) {
+        const float w = v->m_contain->width(), h = v->m_contain->height();
+        return v->m_contain->LocalToGlobal({w / 2 + units * 125 * w / EffectManager::kWidth, h / 2});
     }
     static bool Near(eng::Color a, eng::Color b) {
         auto d = [](float x, float y) { return std::abs(x - y) < 0.03f; };
@@ -129,6 +146,91 @@ TEST_F(AnimationEditor, TheOnionSkinShowsThePreviousFrameFaintly) {
     EXPECT_FLOAT_EQ(em.dummyani()->spriteRenderer()[0]->color.a, 0.2f);
 }
 
+// Pixels along a stage column (x in units) between two heights that are white within a tolerance.
+int WhiteAlong(const eng::Image& img, int px, int fromY, int toY) {
+    int n = 0;
+    for (int y = fromY; y <= toY; ++y) {
+        const eng::Color c = img.GetPixel(px, y);
+        n += c.R8() > 245 && c.G8() > 245 && c.B8() > 245;
+    }
+    return n;
+}
+
+TEST_F(AnimationEditor, TheCellsOfTheEditedFrameAreOutlinedTheSelectedOneBright) {
+    EffectManager em;
+    // Cell 1 at the centre spans 240..480 of the picture; cell 2, 1.5 units right, 427..667.
+    em.SetDate(Anim(0, "strike.png", {{{1, 0, 0, 100, 100, 0}, {2, 150, 0, 100, 100, 0}}, {}}));
+    em.SetFrameIndex(0);
+    em.StartPreview();
+    Step(1);
+    const eng::Image plain = em.rt()->ReadPixels();
+    EXPECT_EQ(em.outline()->lines()->shapeCount(), 0u) << "hidden until the frame editor shows them";
+
+    em.SetShowOutline(true);
+    em.SetSelectIndex(1);
+    Step(1);
+    ASSERT_EQ(em.outline()->lines()->shapeCount(), 8u) << "four sides a cell";
+    const eng::Image lined = em.rt()->ReadPixels();
+    // The selected cell's right side (x 667) and top side (y 255) are white.
+    int right = 0;
+    for (int x = 664; x <= 670; ++x) right = std::max(right, WhiteAlong(lined, x, 300, 450));
+    EXPECT_GT(right, 140);
+    int top = 0;
+    for (int y = 252; y <= 258; ++y) top += lined.GetPixel(600, y).R8() > 245;
+    EXPECT_GT(top, 0) << "the top side of the selected cell";
+    EXPECT_EQ(WhiteAlong(plain, 667, 300, 450), 0);
+    // The other cell's left side (x 240) is faint: lighter than the cell, far from white.
+    int lighter = 0, white = 0;
+    for (int x = 237; x <= 243; ++x) {
+        const eng::Color a = plain.GetPixel(x, 375), b = lined.GetPixel(x, 375);
+        lighter += b.R8() > a.R8() + 15;
+        white += b.R8() > 245 && b.G8() > 245 && b.B8() > 245;
+    }
+    EXPECT_GT(lighter, 0) << "a faint outline";
+    EXPECT_EQ(white, 0) << "only the selected cell is bright";
+
+    // Another selection brightens the other cell instead.
+    em.SetSelectIndex(0);
+    Step(1);
+    const eng::Image other = em.rt()->ReadPixels();
+    int left = 0;
+    for (int x = 237; x <= 243; ++x) left = std::max(left, WhiteAlong(other, x, 300, 450));
+    EXPECT_GT(left, 140);
+    int rightNow = 0;
+    for (int x = 664; x <= 670; ++x) rightNow = std::max(rightNow, WhiteAlong(other, x, 300, 450));
+    EXPECT_EQ(rightNow, 0);
+
+    // The outlines follow the edits and the frame shown.
+    em.SelectImage({EffectManager::CameraOffset.x + 1.5f, EffectManager::CameraOffset.y, 0});
+    em.MoveImageY(100);
+    Step(1);
+    // One unit up: its top side moves from y 255 to y 130.
+    const eng::Image up = em.rt()->ReadPixels();
+    int topNow = 0, topBefore = 0;
+    for (int y = 127; y <= 133; ++y) topNow += up.GetPixel(600, y).R8() > 245;
+    for (int y = 252; y <= 258; ++y) topBefore += up.GetPixel(600, y).R8() > 245;
+    EXPECT_GT(topNow, 0);
+    EXPECT_EQ(topBefore, 0);
+    em.SetFrameIndex(1);
+    Step(1);
+    EXPECT_EQ(em.outline()->lines()->shapeCount(), 0u) << "an empty frame has no outlines";
+
+    // A preview hides them; its end shows them again while the editor wants the onion skin.
+    em.SetFrameIndex(0);
+    em.ShowDummy(true);
+    em.PreviewEffect();
+    Step(1);
+    EXPECT_FALSE(em.showOutline());
+    EXPECT_EQ(em.outline()->lines()->shapeCount(), 0u);
+    em.PlayEnd();
+    Step(1);
+    EXPECT_TRUE(em.showOutline());
+    EXPECT_EQ(em.outline()->lines()->shapeCount(), 8u);
+    em.SetShowOutline(false);
+    Step(1);
+    EXPECT_EQ(WhiteAlong(em.rt()->ReadPixels(), 667, 300, 450), 0) << "switched off, no outline is drawn";
+}
+
 // ---- the palette
 
 TEST_F(AnimationEditor, PaletteCellsAreTheCellsThePlayerCuts) {
@@ -155,10 +257,7 @@ TEST_F(AnimationEditor, PaletteCellsAreTheCellsThePlayerCuts) {
 
 TEST_F(AnimationEditor, OnANarrowSheetTheDroppedCellIsTheOneShownUnderTheFinger) {
     Project({Anim(0, "narrow.png", {{}, {}})});
-    auto* list = Open<AniUIController>();
-    list->EditClick();
-    Step(8);
-    auto* ed = dynamic_cast<AniEditUIController*>(Top());
+    auto* ed = EditFrames(Open<AniUIController>());
     ASSERT_NE(ed, nullptr);
     EventEditor::UI_EditAniPanel* v = ed->view();
     ui::Loader* icon = v->m_img->m_icon;
@@ -167,8 +266,7 @@ TEST_F(AnimationEditor, OnANarrowSheetTheDroppedCellIsTheOneShownUnderTheFinger)
     const eng::Vec2 at = icon->LocalToGlobal({side * 2.5f, side * 1.5f});
     const auto cell = ed->PaletteCell(at);
     ASSERT_EQ(cell, 5);
-    const eng::Vec2 mid = v->m_contain->LocalToGlobal({v->m_contain->width() / 2, v->m_contain->height() / 2});
-    ed->DragEnd(*cell, mid);
+    ed->DragEnd(*cell, StagePoint(v));
     EffectManager* em = ed->stage();
     ASSERT_EQ(em->Count(), 1);
     EXPECT_EQ(em->model.frames[0][0][0], 5);
@@ -180,6 +278,91 @@ TEST_F(AnimationEditor, OnANarrowSheetTheDroppedCellIsTheOneShownUnderTheFinger)
     EXPECT_EQ(rect, (eng::Rect{384, 0, 192, 192})) << "third column, lower row of the sheet";
     ASSERT_NE(v->m_no, nullptr);
     EXPECT_EQ(v->m_no->items().size(), 6u);
+}
+
+TEST_F(AnimationEditor, ACellDraggedFromThePaletteFollowsTheFingerAndLandsWhereReleased) {
+    Frames full(2);
+    full[1].assign(EffectManager::kMaxEntries, {0, 0, 0, 100, 100, 0});
+    Project({Anim(0, "strike.png", full), Anim(1, "row.png", {{}, {}})});
+    auto* list = Open<AniUIController>();
+    auto* ed = EditFrames(list);
+    ASSERT_NE(ed, nullptr);
+    EventEditor::UI_EditAniPanel* v = ed->view();
+    ui::Loader* icon = v->m_img->m_icon;
+    const float side = ed->palette().cellSide();
+    ui::DragDropManager& dd = ui::DragDropManager::Get();
+    ui::Loader* agent = dd.dragAgent();
+    const eng::Vec2 mid = StagePoint(v), right = StagePoint(v, 1.5f);
+
+    // Cell 3: fourth column of the first row of the 960-pixel sheet.
+    const eng::Vec2 from = icon->LocalToGlobal({side * 3.5f, side * 0.5f});
+    qtest::TouchDown(from);
+    EXPECT_FALSE(dd.dragging()) << "a touch alone picks nothing up";
+    qtest::TouchMove({from.x, from.y - 40});
+    ASSERT_TRUE(dd.dragging());
+    EXPECT_EQ(ed->draggedCell(), 3);
+    EXPECT_EQ(agent->parent(), ui::Root::Get());
+    EXPECT_FLOAT_EQ(agent->width(), 144);
+    EXPECT_FLOAT_EQ(agent->height(), 144);
+    EXPECT_EQ(agent->texture().texture, ed->stage()->texture());
+    EXPECT_EQ(agent->texture().rect, (eng::Rect{576, 0, 192, 192}));
+    EXPECT_EQ(v->m_img->xy(), (eng::Vec2{0, 928})) << "the palette stays where it is";
+    const eng::Vec2 halfway{(from.x + mid.x) / 2, (from.y + mid.y) / 2};
+    qtest::TouchMove(halfway);
+    const eng::Vec2 centre = agent->LocalToGlobal({72, 72});
+    EXPECT_NEAR(centre.x, halfway.x, 1);
+    EXPECT_NEAR(centre.y, halfway.y, 1) << "the picture's centre under the finger";
+    // The picture is drawn there, above the stage: the cell's own colour.
+    Step(1);
+    const eng::Color seen = Frame().GetPixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    EXPECT_TRUE(Near(seen, CellColor(3))) << seen.R8() << "," << seen.G8() << "," << seen.B8();
+    qtest::TouchMove(mid);
+    qtest::TouchUp(mid);
+    Step(1);
+    EXPECT_FALSE(dd.dragging());
+    EXPECT_EQ(agent->parent(), nullptr) << "the picture goes at the release";
+    EXPECT_EQ(agent->texture().texture, nullptr) << "and lets go of the sheet";
+    ASSERT_EQ(ed->stage()->Count(), 1);
+    EXPECT_EQ(ed->stage()->model.frames[0][0][0], 3);
+    EXPECT_NEAR(ed->stage()->model.frames[0][0][1], 0, 1);
+    EXPECT_NEAR(ed->stage()->model.frames[0][0][2], 0, 1);
+
+    // 1.5 units right of the centre.
+    qtest::Drag(icon->LocalToGlobal({side * 0.5f, side * 0.5f}), right, 6);
+    Step(1);
+    ASSERT_EQ(ed->stage()->Count(), 2);
+    EXPECT_EQ(ed->stage()->model.frames[0][1][0], 0);
+    EXPECT_NEAR(ed->stage()->model.frames[0][1][1], 150, 1);
+
+    // Released back over the palette: nothing is added.
+    qtest::Drag(from, {from.x + 100, from.y}, 4);
+    Step(1);
+    EXPECT_FALSE(dd.dragging());
+    EXPECT_EQ(ed->stage()->Count(), 2);
+
+    // A frame that holds sixteen cells refuses a seventeenth.
+    v->m_top->m_list->SetSelectedIndex(1);
+    ed->ClickListItem();
+    qtest::Drag(from, mid, 6);
+    Step(1);
+    EXPECT_TRUE(toasts->Shown(AniEditUIController::kFull));
+    EXPECT_EQ(ed->stage()->Count(), EffectManager::kMaxEntries);
+    ed->ClickReturn();
+    Step(8);
+
+    // A sheet of one row: a drag starting below its picture picks nothing up.
+    list->view()->m_list->SetSelectedIndex(1);
+    list->ClickItem();
+    Step(2);
+    ed = EditFrames(list);
+    ASSERT_NE(ed, nullptr);
+    v = ed->view();
+    ASSERT_FLOAT_EQ(ed->palette().shownHeight(), 144);
+    qtest::Drag(v->m_img->LocalToGlobal({100, 250}), mid, 6, false);
+    EXPECT_FALSE(dd.dragging());
+    qtest::TouchUp(mid);
+    Step(1);
+    EXPECT_EQ(ed->stage()->Count(), 0);
 }
 
 // ---- the screens
@@ -286,6 +469,47 @@ TEST_F(AnimationEditor, SettingsFromTheFrameEditorCutFramesAndCancelChangesNothi
     EXPECT_EQ(ed->stage()->model.frames.size(), 3u);
     EXPECT_EQ(ed->view()->m_top->m_list->selectedIndex(), 2) << "the last frame left is selected";
     EXPECT_EQ(ed->stage()->frameindex(), 2);
+}
+
+TEST_F(AnimationEditor, ThePositionListOffersItsPlacesAndTheChoiceIsStored) {
+    struct Case {
+        int stored;      // the record's position
+        int pick;        // the row a user picks, -1 none
+        std::string shown;
+        int saved;
+    };
+    const Case cases[] = {
+        {0, -1, "中心", 0}, {1, 3, "头顶", 3}, {2, 0, "脚下", 0}, {3, 1, "画面中心", 1},
+        {7, -1, "", 7},  // a position no entry names is kept
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stored);
+        AnimationModel m = Anim(0, "strike.png", {{}});
+        m.pos = k.stored;
+        Project({m});
+        auto* list = Open<AniUIController>();
+        list->EditClick();
+        Step(8);
+        auto* pop = dynamic_cast<AniPopUIController*>(Top());
+        ASSERT_NE(pop, nullptr);
+        ui::ComboBox* drop = pop->view()->m_posdrop;
+        ASSERT_NE(drop, nullptr);
+        EXPECT_EQ(drop->items(), (std::vector<std::string>{"中心", "头顶", "脚下", "画面中心"}));
+        EXPECT_EQ(drop->title(), k.shown);
+        if (k.pick >= 0) drop->SetSelectedIndex(k.pick);
+        pop->ClickComfirm();
+        Step(8);
+        ASSERT_NE(dynamic_cast<AniEditUIController*>(Top()), nullptr);
+        EXPECT_EQ(list->effectmag()->model.pos, k.saved);
+        dynamic_cast<BaseController*>(Top())->ClickReturn();
+        Step(8);
+        ASSERT_EQ(Top(), list);
+        Leave(list);
+        auto saved = Reread<AnimaDataServer>(Config::AnimationPath());
+        ASSERT_EQ(saved.Data().size(), 1u);
+        EXPECT_EQ(saved.Data()[0].pos, k.saved);
+        ASSERT_EQ(Top(), home);
+    }
 }
 
 TEST_F(AnimationEditor, AnEmptyListStoresNothingAndAnAddedRecordOpens) {
