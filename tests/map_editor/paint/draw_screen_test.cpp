@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/config.h"
@@ -60,6 +61,34 @@ uint32_t Bytes(eng::Color c) {
            static_cast<uint32_t>(c.B8()) << 8 | static_cast<uint32_t>(c.A8());
 }
 
+// A stand-in for a screen another folder owns, found under its name while a
+// test runs even when the real screen was registered by an earlier test of
+// this program; the real one is put back afterwards.
+class StandInFor {
+public:
+    explicit StandInFor(const std::string& name) {
+        const State1_0::StateType* real = State1_0::UState::FindType(name);
+        if (!real || real->fullName != name) {
+            qtest::RegisterStandIn(name);
+            return;
+        }
+        saved_ = *real;
+        State1_0::StateType t;
+        t.fullName = t.shortName = name;
+        t.isState = true;
+        t.add = [](eng::Node* n) -> State1_0::UState* { return n->AddComponent<qtest::StandIn>(); };
+        State1_0::UState::RegisterTypeInfo(t);
+    }
+    ~StandInFor() {
+        if (saved_) State1_0::UState::RegisterTypeInfo(*saved_);
+    }
+    StandInFor(const StandInFor&) = delete;
+    StandInFor& operator=(const StandInFor&) = delete;
+
+private:
+    std::optional<State1_0::StateType> saved_;
+};
+
 // The pickers' fixture (editor package, toasts, dialogs, the device picker
 // answering `picked`), with the painting tool and stand-ins for the two
 // tools it hands over to.
@@ -68,9 +97,15 @@ public:
     void SetUp() override {
         PickerTest::SetUp();
         RegisterPaintScreens();
-        qtest::RegisterStandIn(paint::kMergeScreen);
-        qtest::RegisterStandIn(paint::kClippingScreen);
+        merge_.emplace(paint::kMergeScreen);
+        clipping_.emplace(paint::kClippingScreen);
     }
+    void TearDown() override {
+        clipping_.reset();
+        merge_.reset();
+        PickerTest::TearDown();
+    }
+    std::optional<StandInFor> merge_, clipping_;
 
     // Pushes more screens named as the callers are, then the tool by name.
     DrawUIController* Open(std::initializer_list<const char*> under = {}) {
