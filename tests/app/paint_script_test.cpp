@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/files.h"
 #include "engine/image.h"
 #include "support/harness.h"
 #include "support/pixel_probes.h"
@@ -20,6 +21,15 @@ namespace {
 
 class PaintScript : public ::testing::Test {
 public:
+    // The template project as the only project of the list.
+    void AddProject() {
+        const std::string project = tmp.path() + "/sdcard/Quillora/勇者";
+        fs::create_directories(project);
+        fs::copy(std::string(QUILLORA_SOURCE_ROOT) + "/assets/NewProject", project, fs::copy_options::recursive);
+        ASSERT_TRUE(eng::files::WriteFileAtomic(
+            tmp.path() + "/projectlist",
+            "{\"list\":[{\"Name\":\"勇者的冒险\",\"Path\":\"" + project + "\",\"Create\":\"1766750400\",\"Timer\":0}]}"));
+    }
     int Run(const std::string& script) { return qtest::RunScripted(QUILLORA_BINARY, tmp, script, &err); }
     std::optional<eng::Image> Shot(const std::string& name) const { return eng::Image::Load(tmp / name); }
     std::string Painting() const { return tmp.path() + "/sdcard/Quillora/Painting/"; }
@@ -97,6 +107,41 @@ TEST_F(PaintScript, PaintsAStrokeAndSavesItUnderThePaintingFolder) {
     EXPECT_GT(qtest::Inked(*saved, 60, 900, 660, 1100, qtest::kWhite), 0);
     // Back asks first; the question is over the tool.
     EXPECT_LT(quit->GetPixel(360, 200).R8(), 130);
+}
+
+// Reached from the tileset editor's image picker, leaving the painting tool
+// opens the clipping tool in its place, in tileset mode, with no question
+// and nothing saved.
+TEST_F(PaintScript, FromTheTilesetEditorsPickerLeavingOpensTheClippingToolInTilesetMode) {
+    AddProject();
+    const std::string script =
+        "20 tap 360 142\n"    // the project
+        "45 tap 300 142\n"    // its first map
+        "75 tap 572 690\n"    // the map editor's settings: the tileset editor
+        "100 tap 124 406\n"   // its picture button: the image picker
+        "130 tap 404 1208\n"  // the picker's paint button
+        "150 screenshot @/paint.png\n"
+        "152 drag 100 400 620 400 12\n"
+        "170 key back\n"
+        "190 screenshot @/clip.png\n"
+        "192 quit\n";
+    ASSERT_EQ(Run(script), 0) << err;
+    const size_t draw = err.find("page start DrawUIController");
+    ASSERT_NE(draw, std::string::npos) << err;
+    EXPECT_NE(err.find("page start ClippingUIController", draw), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(Painting()));
+    auto paint = Shot("paint.png"), clip = Shot("clip.png");
+    ASSERT_TRUE(paint && clip);
+    EXPECT_TRUE(qtest::Near(paint->GetPixel(300, 49), qtest::kBar));
+    EXPECT_TRUE(qtest::Near(paint->GetPixel(360, 1030), qtest::kBar));
+    // The clipping tool: its titled bar, the picture card, and the tileset
+    // check box ticked and held (the pale orange of a disabled switch).
+    EXPECT_TRUE(qtest::Near(clip->GetPixel(200, 49), qtest::kBar));
+    EXPECT_GT(qtest::Lit(*clip, 280, 25, 440, 73), 100);
+    EXPECT_TRUE(qtest::Near(clip->GetPixel(360, 600), qtest::kWhite));
+    EXPECT_TRUE(qtest::Near(clip->GetPixel(36, 1094), 253, 182, 136, 20));
+    // No question over it.
+    EXPECT_GT(clip->GetPixel(360, 300).R8(), 200);
 }
 
 }  // namespace
