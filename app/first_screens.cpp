@@ -14,6 +14,7 @@
 #include "events/screens/EventScreens.h"
 #include "map_editor/paint/ImageToolScreens.h"
 #include "map_editor/screens/MapEditorScreens.h"
+#include "map_editor/paint/PaintScreens.h"
 #include "map_editor/screens/MapListScreens.h"
 #include "map_editor/tileset/TilesetScreens.h"
 #include "projects/screens/ProjectScreens.h"
@@ -28,6 +29,7 @@ void RegisterFirstScreens() {
     RegisterProjectScreens();
     RegisterMapListScreens();
     RegisterMapEditorScreen();
+    RegisterPaintScreens();
     RegisterCommandPicker();
     RegisterEventScreens();
     RegisterPickerScreens();

@@ -17,6 +17,13 @@
 // offset and reused while those stay (stroke centres are whole pixels), so
 // a steady stroke allocates nothing.
 //
+// The stamps of one stroke segment share that coverage. Where the pixels they
+// cover are transparent or already hold the colour, laying them one after
+// another gives the colour at the strongest of their alphas, so a segment
+// only takes the maximum of its stamps' coverage (each stamp adding only
+// where it covers more than the one before) and writes each pixel once.
+// A pixel of another colour takes the segment's stamps one after another.
+//
 // Each stroke (and each picture stamp) is one step of undo: the pixels of the
 // rectangle it changed are kept as they were before.
 #include <cstdint>
@@ -98,11 +105,34 @@ private:
         std::vector<float> rgba;            // w * h * 4, bottom row first
         float alphaFor = -1;                // the colour alpha alpha8 is for
         std::vector<uint8_t> alpha8;        // stamp alpha times that, as bytes
+        // For a segment, at the colour alpha coverFor: 0 where a stamp leaves
+        // a pixel alone, else its alpha byte + 1; the rows' covered spans,
+        // and for a stamp one pixel (dx, dy) on from the one before, the
+        // spans where it covers more than that one did.
+        struct Span {
+            int j, i0, i1;
+        };
+        float coverFor = -1;
+        std::vector<uint16_t> cover;
+        std::vector<Span> full;
+        std::vector<Span> ahead[9];
     };
     const Mask& MaskFor(const eng::Texture& tex, float sx, float sy, float fx, float fy);
     void Stamp(eng::Vec3 p);
+    // The stamps of centres_ as one segment; false when they must be laid
+    // one by one (a stamp that is not white, or mostly another colour under
+    // the segment).
+    bool PaintRun();
+    // One erasing stamp: the canvas's alpha times one minus the stamp's.
+    void Erase(float x, float y, const eng::Texture& tex, float sx, float sy);
+    void PrepareCover(Mask& m, float alpha);
     void BeginStep();
     void EndStep();
+    // The part of a w x h block at (ox, oy) on the canvas, kept for undo and
+    // marked changed; false when none of it is on the canvas.
+    bool Touch(int ox, int oy, int w, int h, Box& on);
+    // Keeps the pixels of the box as they were before this step, once.
+    void Keep(const Box& box);
 
     struct Step {
         Box box;
@@ -112,6 +142,11 @@ private:
     Box dirty_;
     Box stepBox_;
     bool inStep_ = false;
+    // The canvas before the step, valid in the tiles marked in kept_.
     std::vector<uint8_t> before_;
+    std::vector<uint8_t> kept_;
+    int tilesX_ = 0;
     std::vector<Step> undo_;
+    std::vector<eng::Vec3> centres_;
+    std::vector<uint16_t> run_;
 };

@@ -3,12 +3,14 @@
 // and saving the canvas as a PNG with straight alpha.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <numbers>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/files.h"
 #include "engine/image.h"
@@ -256,6 +258,132 @@ TEST_F(DrawManagerTest, AFailedWriteReportsFailureAndLeavesNoFile) {
     ASSERT_TRUE(eng::files::WriteFileAtomic(tmp_ / "plain", "x"));
     EXPECT_FALSE(paint::SaveCanvasPNG(dm, tmp_ / "plain/a.png"));
     EXPECT_FALSE(std::filesystem::exists(tmp_ / "plain/a.png"));
+}
+
+// A 64x64 white disc with a soft edge two pixels wide, as the built-in brush.
+std::shared_ptr<eng::Texture> SoftDisc() {
+    auto t = eng::Texture::Create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = x + 0.5f - 32, dy = y + 0.5f - 32;
+            const float a = std::clamp((31.f - std::sqrt(dx * dx + dy * dy)) / 2, 0.f, 1.f);
+            t->SetPixel(x, y, {1, 1, 1, a});
+        }
+    t->Apply();
+    return t;
+}
+
+// The stroke laid stamp by stamp: one at each point, then one per whole
+// pixel of the distance from the previous point.
+void StampByStamp(DrawManager& dm, const std::vector<eng::Vec3>& points) {
+    eng::Vec3 start{0, 0, 0};
+    for (const eng::Vec3& p : points) {
+        auto one = [&](eng::Vec3 c) {
+            dm.DrawBrush(std::trunc(c.x), std::trunc(c.y), *dm.brushTypeTexture, dm.mcolor, dm.brushScale,
+                         dm.brushScale);
+        };
+        one(p);
+        if (start.x != 0 || start.y != 0) {
+            const float dx = p.x - start.x, dy = p.y - start.y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 1)
+                for (int i = 0; i < static_cast<int>(std::floor(d)); ++i)
+                    one({start.x + dx * (i / d), start.y + dy * (i / d), 0});
+        }
+        start = p;
+    }
+}
+
+TEST_F(DrawManagerTest, AStrokeGivesTheSamePixelsAsItsStampsLaidOneByOne) {
+    struct Case {
+        const char* what;
+        float scale;
+        eng::Color color;
+        eng::Color under;  // an earlier stroke across the path, alpha 0 for none
+        std::vector<eng::Vec3> points;
+        float underScale = 1.5f;
+    };
+    const std::vector<Case> cases = {
+        {"largest brush on an empty canvas", 2.1f, {1, 0, 0, 1}, {0, 0, 0, 0}, {{60, 150, 0}, {93, 160, 0}, {160, 150, 0}}},
+        {"half transparency", 1.0f, {0.1f, 0.8f, 0.3f, 0.5f}, {0, 0, 0, 0}, {{50, 50, 0}, {250, 250, 0}}},
+        {"over the same colour", 1.3f, {0, 0, 1, 1}, {0, 0, 1, 0.4f}, {{100, 100, 0}, {140, 130, 0}, {300, 140, 0}}},
+        {"over another colour", 1.3f, {0, 0, 1, 0.7f}, {1, 0.5f, 0, 0.6f}, {{100, 100, 0}, {300, 140, 0}}},
+        {"across a thin line of another colour", 1.3f, {0, 0, 1, 0.7f}, {1, 0.5f, 0, 0.6f},
+         {{100, 100, 0}, {140, 110, 0}, {200, 120, 0}}, 0.2f},
+        {"off the canvas's edges", 2.1f, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0, 0}, {{-30, 10, 0}, {20, -20, 0}, {395, 290, 0}}},
+        {"a slow finger", 0.5f, {1, 1, 1, 0.8f}, {0, 0, 0, 0}, {{200, 100, 0}, {200.6f, 100.4f, 0}, {201.7f, 101, 0}, {203, 99, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawManager fast, slow;
+        for (DrawManager* d : {&fast, &slow}) {
+            d->Init(400, 300);
+            d->brushTypeTexture = SoftDisc();
+            if (c.under.a > 0) {
+                d->brushScale = c.underScale;
+                d->mcolor = c.under;
+                StampByStamp(*d, {{150, 40, 0}, {150, 260, 0}});
+            }
+            d->brushScale = c.scale;
+            d->mcolor = c.color;
+        }
+        for (const eng::Vec3& p : c.points) fast.OnMouseMove(p);
+        fast.EndStroke();
+        StampByStamp(slow, c.points);
+        // Alpha to the byte; colour to one step of rounding (one pass may
+        // round a channel where many passes round it the other way).
+        const auto& fa = fast.texture()->image().rgba;
+        const auto& sl = slow.texture()->image().rgba;
+        ASSERT_EQ(fa.size(), sl.size());
+        size_t diff = 0;
+        auto same = [&](size_t k) {
+            for (size_t ch = 0; ch < 3; ++ch)
+                if (std::abs(int(fa[k + ch]) - int(sl[k + ch])) > 1) return false;
+            return fa[k + 3] == sl[k + 3];
+        };
+        while (diff < fa.size() && same(diff)) diff += 4;
+        ASSERT_EQ(diff, fa.size()) << "pixel " << diff / 4 % 400 << "," << 299 - diff / 4 / 400 << ": "
+                                   << int(fa[diff]) << " " << int(fa[diff + 1]) << " " << int(fa[diff + 2]) << " "
+                                   << int(fa[diff + 3]) << " against " << int(sl[diff]) << " " << int(sl[diff + 1])
+                                   << " " << int(sl[diff + 2]) << " " << int(sl[diff + 3]);
+        EXPECT_GT(CoveredPixels(fast), 0);
+        // One step of undo takes it all back to the earlier stroke.
+        DrawManager before;
+        before.Init(400, 300);
+        before.brushTypeTexture = SoftDisc();
+        if (c.under.a > 0) {
+            before.brushScale = c.underScale;
+            before.mcolor = c.under;
+            StampByStamp(before, {{150, 40, 0}, {150, 260, 0}});
+        }
+        EXPECT_TRUE(fast.Undo());
+        EXPECT_EQ(fast.texture()->image().rgba, before.texture()->image().rgba);
+    }
+}
+
+TEST_F(DrawManagerTest, ErasingReachesEveryPixelWhateverItsPlaceInTheRow) {
+    // Lone opaque black pixels at every place of a row of eight, among
+    // black pixels that are transparent (as erased ones keep their colour),
+    // so only the alpha bytes tell them apart.
+    auto set = [&](int x, int y, uint8_t a) {
+        uint8_t* p = dm.texture()->image().PixelPtr(x, dm.height - 1 - y);
+        p[0] = p[1] = p[2] = 0;
+        p[3] = a;
+    };
+    for (int k = 0; k < 8; ++k) {
+        dm.ClearCanvas();
+        for (int x = 80; x < 140; ++x)
+            for (int y = 90; y < 111; ++y) set(x, y, 0);
+        set(100 + k, 100, 255);
+        set(120 + k, 100, 255);
+        ASSERT_EQ(dm.PixelPtr(100 + k, 100)[3], 255);
+        dm.ClearBrush({100.3f + k, 100.6f, 0}, *Disc(0.5f), 0.25f);
+        EXPECT_NEAR(dm.PixelPtr(100 + k, 100)[3], 128, 1) << k;
+        EXPECT_EQ(dm.PixelPtr(100 + k, 100)[0], 0) << k;
+        EXPECT_EQ(dm.PixelPtr(120 + k, 100)[3], 255) << k;  // out of the stamp's reach
+        dm.ClearBrush({100.3f + k, 100.6f, 0}, *Disc(), 0.25f);
+        EXPECT_EQ(dm.PixelPtr(100 + k, 100)[3], 0) << k;
+    }
 }
 
 }  // namespace
