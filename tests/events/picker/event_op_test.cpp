@@ -76,7 +76,7 @@ TEST_F(PickerTest, AButtonWithoutItsScreenLogsItsNameAndKeepsTheList) {
         p->ChooseCommand(i);
         Step(4);
         EXPECT_EQ(toasts->texts().size(), toastsBefore);
-        EXPECT_TRUE(log.Contains(std::string("no screen registered as ") + e.screen));
+        EXPECT_TRUE(log.Contains("no screen registered as " + std::string(e.screen)));
         EXPECT_EQ(State1_0::StateManager::Instance()->CurState(), host);
         EXPECT_EQ(Shape(), "T0 A0");
     }
