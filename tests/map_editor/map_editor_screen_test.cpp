@@ -26,6 +26,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "map_editor/screens/MapEditorUIController.h"
@@ -597,11 +598,12 @@ TEST_F(MapEditorScreen, SettingsSaveTheMapBeforeOpening) {
     ShowWholeMap();
     editor->mapmanager->SetBrush(2, 0, 2, 0);
     qtest::Tap(Cell(1, 0));
+    eng::LogCapture log;
     qtest::Tap(editor->view->m_top->m_settingBtn->LocalToGlobal({36, 36}));
     Step(2);
     EXPECT_EQ(JsonMapper::FromJson<MapInfoModel>(Read("data/map2.json")).MapTileList[0][1], 2);
-    // Not built yet: the fallback toast.
-    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+    // The tileset editor is not registered in this test: its name is logged.
+    EXPECT_TRUE(log.Contains("no screen registered as TilesetUIController"));
 }
 
 TEST_F(MapEditorScreen, PauseSavesTheMapAndTheSystem) {

@@ -2,7 +2,6 @@
 
 #include "engine/log.h"
 #include "runtime/screens/GameInputUICtrl.h"
-#include "shell/ui/PopupManager.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/graph.h"
 #include "ui/stage.h"
@@ -11,15 +10,10 @@ using Framework2017::UIRoot;
 using State1_0::StateManager;
 using State1_0::UState;
 
-namespace {
-constexpr const char* kNotBuilt = "功能尚未完成";
-}
-
 GameBaseUICtrl* GameBaseUICtrl::CreateK(const std::string& typeName, std::any d, Callback cb) {
     const State1_0::StateType* t = UState::FindType(typeName);
     if (!t || !t->isState) {
         eng::Log::Error("no game screen registered as " + typeName);
-        PopupManager::ShowMessage(kNotBuilt);
         return nullptr;
     }
     UState* s = UState::CreateType(*t, "");
@@ -27,7 +21,6 @@ GameBaseUICtrl* GameBaseUICtrl::CreateK(const std::string& typeName, std::any d,
     if (!g) {
         if (s && s->node()) s->node()->Destroy();
         eng::Log::Error(typeName + " is registered but is not a game screen");
-        PopupManager::ShowMessage(kNotBuilt);
         return nullptr;
     }
     g->data = std::move(d);

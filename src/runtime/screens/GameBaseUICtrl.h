@@ -47,9 +47,10 @@ public:
         s->returnCall = std::move(returnCall);
         return s;
     }
-    // By registered type name, for screens built elsewhere. While nothing
-    // game-like is registered under the name, the toast "功能尚未完成" is
-    // shown and nothing is made.
+    // By registered type name, for screens built elsewhere. When nothing
+    // game-like is registered under the name (a programming error: every
+    // name the game asks for is registered at start-up), the name is logged
+    // and nothing is made.
     static GameBaseUICtrl* CreateK(const std::string& typeName, std::any data = {}, Callback returnCall = {});
     // CreateK by name, then pushed on the stack or replacing its top; the
     // made screen or nullptr.

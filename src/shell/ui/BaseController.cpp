@@ -2,7 +2,6 @@
 
 #include "device/Plugins.h"
 #include "engine/log.h"
-#include "shell/ui/PopupManager.h"
 #include "shell/ui/UIRoot.h"
 #include "ui/button.h"
 #include "ui/graph.h"
@@ -31,7 +30,6 @@ BaseController* BaseController::CreateK(const std::string& typeName, std::any d,
     const State1_0::StateType* t = UState::FindType(typeName);
     if (!t) {
         eng::Log::Error("no screen registered as " + typeName);
-        PopupManager::ShowMessage(kNotBuilt);
         return nullptr;
     }
     BaseController* made = CreateK(*t, std::move(d), std::move(callback), name);

@@ -51,17 +51,16 @@ public:
     // UState::RegisterType); nothing unless it is a BaseController.
     static BaseController* CreateK(const State1_0::StateType& type, std::any data = {}, Callback callback = {},
                                    const std::string& name = "");
-    // By registered type name. While nothing is registered under the name (a
-    // screen that is not built yet), the toast kNotBuilt is shown, the name is
-    // logged and nothing is made.
+    // By registered type name. When nothing is registered under the name (a
+    // programming error: every name a screen asks for is registered at
+    // start-up), the name is logged and nothing is made.
     static BaseController* CreateK(const std::string& typeName, std::any data = {}, Callback callback = {},
                                    const std::string& name = "");
-    static constexpr const char* kNotBuilt = "功能尚未完成";
 
     // Opening a screen of another folder by its registered name: pushed on the
     // stack, replacing the current screen, or added as a child of this
-    // screen. Each goes through CreateK above, so a missing screen shows the
-    // toast; the made screen, or nullptr.
+    // screen. Each goes through CreateK above, so a missing screen is logged;
+    // the made screen, or nullptr.
     static BaseController* PushScreen(const std::string& typeName, std::any data = {}, Callback callback = {});
     // Screens of another screen base (the game's, for the editor's test play)
     // that PushScreen may open too: the base that owns them says which states

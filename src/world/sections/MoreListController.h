@@ -2,8 +2,7 @@
 // The section switcher of the database screens: the list in the top bar
 // (UI_MoreBar::m_moreList) holds the ten section titles with the screen's own
 // section selected; picking another section replaces the current screen by
-// that section's screen. The screens are opened by their registered names,
-// so a section that is not built yet only shows the "not built" toast.
+// that section's screen. The screens are opened by their registered names.
 //
 // The switcher only reads the list; the screen that owns it keeps it (a
 // member), and its handlers are dropped when it dies.

@@ -5,6 +5,7 @@
 #include "database_editor/pickers/FilePickerBase.h"
 #include "database_editor/pickers/PickerFiles.h"
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "picker_fixture.h"
 #include "shell/media/MusicManager.h"
 #include "support/wav.h"
@@ -248,10 +249,11 @@ TEST_F(FilePicker, ThePaintButtonOpensThePaintingToolByNameAndDeleteModeDisables
     OpenImages();
     auto* v = img->view();
     eng::Vec2 paint = v->m_CreateBtn->LocalToGlobal({36, 36});
+    eng::LogCapture log;
     Tap(paint.x, paint.y);
     Step(2);
-    // Not built yet: the toast, and the picker stays on top.
-    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+    // Not registered in this test: its name is logged, and the picker stays on top.
+    EXPECT_TRUE(log.Contains("DrawUIController"));
     EXPECT_TRUE(img->isRunning());
     size_t shown = toasts->texts().size();
     img->ClickTrash();

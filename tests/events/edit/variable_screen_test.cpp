@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
 #include "events/edit/VariableUIController.h"
 #include "ui/combobox.h"
 #include "ui/controller.h"
@@ -190,9 +191,10 @@ TEST_F(VariableScreenTest, ConfirmWithoutAChosenSwitchOrVariableIsRefused) {
 TEST_F(VariableScreenTest, ChooseButtonsAskTheNamePickerAndKeepTheirIndexWithoutAnAnswer) {
     OpenRecord({0, 0, 1, 0, 0, 0});
     if (!State1_0::UState::FindType("ValueUIController")) {
+        eng::LogCapture log;
         Var()->m_valueBtn->FireClick(false);
         Step(2);
-        EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+        EXPECT_TRUE(log.Contains("ValueUIController"));
     }
     RegisterNamePicker();
     Var()->m_valueBtn->FireClick(false);

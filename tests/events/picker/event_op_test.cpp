@@ -60,9 +60,9 @@ public:
     }
 };
 
-// Before the edit screens exist, every command button tells so, logs the
-// screen it would open and opens nothing.
-TEST_F(PickerTest, AButtonWithoutItsScreenShowsTheToast) {
+// Without the edit screens registered, every command button logs the screen
+// it asks for and opens nothing.
+TEST_F(PickerTest, AButtonWithoutItsScreenLogsItsNameAndKeepsTheList) {
     if (State1_0::UState::FindType("DialogUIController")) GTEST_SKIP() << "stand-ins registered in this process";
     Open("T0 A0");
     for (int i = 0; i < EventOpUIController::kCount; ++i) {
@@ -75,9 +75,8 @@ TEST_F(PickerTest, AButtonWithoutItsScreenShowsTheToast) {
         eng::LogCapture log;
         p->ChooseCommand(i);
         Step(4);
-        ASSERT_EQ(toasts->texts().size(), toastsBefore + 1);
-        EXPECT_EQ(toasts->texts().back(), BaseController::kNotBuilt);
-        EXPECT_TRUE(log.Contains(e.screen));
+        EXPECT_EQ(toasts->texts().size(), toastsBefore);
+        EXPECT_TRUE(log.Contains("no screen registered as " + std::string(e.screen)));
         EXPECT_EQ(State1_0::StateManager::Instance()->CurState(), host);
         EXPECT_EQ(Shape(), "T0 A0");
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/commands/command_data_server.h"
+#include "engine/log.h"
 #include "events/list/CommandListView.h"
 #include "events/picker/EventOpUIController.h"
 #include "fixture.h"
@@ -618,9 +619,10 @@ TEST_F(EventEditorTest, ConditionButtonsHoldTheNamePickersAnswer) {
     OpenPane(E::kConditions);
     Step(2);
     if (!State1_0::UState::FindType("ValueUIController")) {
+        eng::LogCapture log;
         a->m_switchID->FireClick(false);
         Step(2);
-        EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+        EXPECT_TRUE(log.Contains("ValueUIController"));
         EXPECT_EQ(E::HeldIndex(a->m_switchID), std::nullopt);
     }
     RegisterStandIn("ValueUIController");

@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/image.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "map_editor/screens/MapCreateUIController.h"
 #include "map_editor/screens/MapListScreens.h"
@@ -353,12 +354,13 @@ TEST_F(MapListScreenTest, AHeldTouchOpensTheMenuATapOpensTheMapAScrollNeither) {
 }
 
 // The tileset editor lives in another folder and is opened by its name:
-// until it is registered the gear only says so, and the list stays.
-TEST_F(MapListScreenTest, TheGearSaysTheTilesetEditorIsNotBuiltYet) {
+// while it is not registered the gear logs its name, and the list stays.
+TEST_F(MapListScreenTest, TheGearAsksForTheTilesetEditorByName) {
     MapListUIController* s = Open();
+    eng::LogCapture log;
     TapOn(s->view->m_top->m_moreBtn);
     Step(12);
-    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+    EXPECT_TRUE(log.Contains("TilesetUIController"));
     EXPECT_EQ(Top(), s);
     EXPECT_EQ(StateManager::Instance()->stack()->count(), 1);
 }

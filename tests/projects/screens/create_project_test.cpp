@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/servers/system_servers.h"
+#include "engine/log.h"
 #include "fixture.h"
 #include "projects/screens/SelFolderUIController.h"
 #include "ui/button.h"
@@ -114,6 +115,7 @@ TEST_F(CreateTest, TheScreenShowsItsButtonsAndThePathFollowsTheTypedName) {
 
 TEST_F(CreateTest, CreatingCopiesTheTemplateWritesTheVersionAndHandsBackTheEntry) {
     Open();
+    eng::LogCapture log;
     Type("  我的游戏 ");
     View()->m_createBtn->FireClick(false);
     EXPECT_TRUE(DialogManager::isWait());
@@ -130,8 +132,8 @@ TEST_F(CreateTest, CreatingCopiesTheTemplateWritesTheVersionAndHandsBackTheEntry
     EXPECT_NE(Read(folder + "/data/version.json").find("1.3"), std::string::npos);
     EXPECT_EQ(Config::ProjectPath, folder);
     EXPECT_TRUE(toasts->Shown(ProjectCreateUIController::kCreated));
-    // No map list yet: its toast, and the entry still reaches the list.
-    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+    // No map list registered here: its name is logged, and the entry still reaches the list.
+    EXPECT_TRUE(log.Contains("MapListUIController"));
     auto entries = Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Name, "  我的游戏 ");

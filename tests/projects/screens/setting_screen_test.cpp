@@ -1,3 +1,4 @@
+#include "engine/log.h"
 #include "projects/screens/SettingUIController.h"
 
 #include <gtest/gtest.h>
@@ -107,11 +108,13 @@ TEST_F(SettingScreenTest, WithoutASiteTheCheckFailsAtOnceAndTheToolsAreOpenedByN
     s->ClickBtns(1);
     EXPECT_TRUE(toasts->Shown("检测失败"));
     EXPECT_FALSE(DialogManager::isWait());
+    eng::LogCapture log;
     for (int row : {9, 10, 11}) {
         s->ClickBtns(row);
         Step(2);
     }
-    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+    for (const char* tool : {"DrawUIController", "MergeUIController", "ClippingUIController"})
+        EXPECT_TRUE(log.Contains(tool)) << tool;
     EXPECT_TRUE(s->isRunning());
 }
 

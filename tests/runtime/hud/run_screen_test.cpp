@@ -19,6 +19,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/image.h"
+#include "engine/log.h"
 #include "engine/texture.h"
 #include "runtime/actors/CameraBehaviour.h"
 #include "runtime/actors/PlayerController.h"
@@ -300,10 +301,11 @@ TEST_F(RunScreenTest, TheMenuIsLockedByAPaneAndTheShortcutsAreNot) {
     EXPECT_EQ(TopName(), "GameRunUICtrl");
     EXPECT_TRUE(toasts->texts().empty());
     screen->FireClick();
-    // Without a pane the menu screen is asked for by name (not built yet here).
+    // Without a pane the menu screen is asked for by name (not registered here).
+    eng::LogCapture log;
     screen->MenuClick();
     Step();
-    EXPECT_TRUE(toasts->Shown("功能尚未完成"));
+    EXPECT_TRUE(log.Contains("GameMenuUICtrl"));
 }
 
 TEST_F(RunScreenTest, CommandsShowTheirPanesAndAWaitLocksTheMenu) {
@@ -332,9 +334,10 @@ TEST_F(RunScreenTest, CommandsShowTheirPanesAndAWaitLocksTheMenu) {
     screen->FireClick();
     Step();  // the wait starts
     EXPECT_TRUE(screen->isAnimation());
+    eng::LogCapture log;
     screen->MenuClick();
     Step();
-    EXPECT_TRUE(toasts->texts().empty());  // locked: nothing asked for
+    EXPECT_FALSE(log.Contains("GameMenuUICtrl"));  // locked: nothing asked for
     Step(10);
     EXPECT_FALSE(screen->isAnimation());
     EXPECT_TRUE(View()->m_timer->visible());
@@ -342,7 +345,7 @@ TEST_F(RunScreenTest, CommandsShowTheirPanesAndAWaitLocksTheMenu) {
     EXPECT_TRUE(shown == "2 秒" || shown == "1 秒") << shown;
     screen->MenuClick();
     Step();
-    EXPECT_TRUE(toasts->Shown("功能尚未完成"));
+    EXPECT_TRUE(log.Contains("GameMenuUICtrl"));
 }
 
 TEST_F(RunScreenTest, TheNumberCommandKeepsItsPaneUntilANumberInRangeIsTyped) {

@@ -3,6 +3,7 @@
 // and its pop-ups, results through the callback, parking and the back key.
 #include <SDL2/SDL_keycode.h>
 
+#include "engine/log.h"
 #include "game_fixture.h"
 
 using gametest::GameTest;
@@ -191,10 +192,12 @@ TEST_F(GameBaseTest, TheBackKeyDoesNothingOnAGameScreen) {
     EXPECT_EQ(s->backs, 0);
 }
 
-TEST_F(GameBaseTest, ByNameAScreenThatIsNotThereShowsTheFallbackToast) {
-    Push("base");
+TEST_F(GameBaseTest, ByNameAScreenThatIsNotThereIsLoggedAndNothingIsMade) {
+    GameBaseUICtrl* base = Push("base");
+    eng::LogCapture log;
     EXPECT_EQ(GameBaseUICtrl::PushScreen("GameNoSuchUICtrl"), nullptr);
-    EXPECT_TRUE(toasts->Shown("功能尚未完成"));
+    EXPECT_TRUE(log.Contains("GameNoSuchUICtrl"));
+    EXPECT_EQ(Nav()->CurState(), base);
     State1_0::UState::RegisterType<LogScreen>();
     GameBaseUICtrl* made = GameBaseUICtrl::PushScreen("LogScreen", std::string("x"));
     ASSERT_NE(made, nullptr);

@@ -6,6 +6,7 @@
 #include "device/MediaPlayAudio.h"
 #include "engine/audio.h"
 #include "engine/image.h"
+#include "engine/log.h"
 #include "game_fixture.h"
 #include "runtime/screens/GameFinshUICtrl.h"
 #include "runtime/screens/GameOverUICtrl.h"
@@ -153,10 +154,11 @@ TEST_F(TitleTest, StartPushesTheMapScreenForANewGameAndLoadOpensTheSaveScreen) {
     GameTittleUICtrl* t = Title();
     ASSERT_NE(t->view, nullptr);
     ASSERT_EQ(t->view->m_btns->numItems(), 3);
-    // Before the map screen exists: the fallback toast, and the title stays.
+    // While the map screen is not registered: its name is logged, and the title stays.
+    eng::LogCapture log;
     TapCaption(t->view->m_btns, "开始");
     Step();
-    EXPECT_TRUE(toasts->Shown("功能尚未完成"));
+    EXPECT_TRUE(log.Contains("GameRunUICtrl"));
     EXPECT_EQ(TopName(), "GameTittleUICtrl");
 
     Register();

@@ -65,13 +65,13 @@ public:
     NamedHomeScreen* home = nullptr;
 };
 
-TEST_P(OpenByNameTest, AMissingScreenShowsTheToastLogsTheNameAndLeavesTheStack) {
+TEST_P(OpenByNameTest, AMissingScreenIsLoggedByNameAndLeavesTheStack) {
     eng::LogCapture log;
     int before = nav()->stack()->count();
     EXPECT_EQ(Open("MapListUIController", std::string("arg")), nullptr);
     Step(3);
-    EXPECT_EQ(toasts->texts(), (std::vector<std::string>{"功能尚未完成"}));
-    EXPECT_TRUE(log.Contains("MapListUIController"));
+    EXPECT_TRUE(toasts->texts().empty());
+    EXPECT_TRUE(log.Contains("no screen registered as MapListUIController"));
     EXPECT_EQ(nav()->stack()->count(), before);
     EXPECT_EQ(nav()->CurState(), home);
     EXPECT_TRUE(home->isRunning());

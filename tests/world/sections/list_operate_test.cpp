@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
 #include "shell/states/StateManager.h"
 #include "shell/support/shell_test.h"
 #include "shell/ui/DialogManager.h"
@@ -309,10 +310,11 @@ TEST_F(SectionsTest, PickingASectionReplacesTheScreenAndAnUnbuiltOneOnlyToasts) 
     more.ClickSection(6);
     Step(4);
     EXPECT_EQ(stack->CurState(), first);
-    // A section whose screen is not built: the toast, and the screen stays.
+    // A section whose screen is not registered: its name is logged, and the screen stays.
+    eng::LogCapture log;
     more.ClickSection(0);
     Step(4);
-    EXPECT_TRUE(toasts->Shown(BaseController::kNotBuilt));
+    EXPECT_TRUE(log.Contains("no screen registered as SystemUIController"));
     EXPECT_EQ(stack->CurState(), first);
     // Opening the bar and tapping the armor row replaces the screen.
     eng::Vec2 open = bar->m_n58->LocalToGlobal({36, 36});
