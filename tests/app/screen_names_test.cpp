@@ -49,7 +49,9 @@ TEST(ScreenNames, EveryNameAScreenAsksForIsRegisteredAsAScreen) {
     for (const auto& [screen, file] : names) {
         const State1_0::StateType* t = State1_0::UState::FindType(screen);
         EXPECT_NE(t, nullptr) << screen << " (named in " << file << ") is not registered";
-        if (t) EXPECT_TRUE(t->isState) << screen << " is registered but is not a screen";
+        if (t) {
+            EXPECT_TRUE(t->isState) << screen << " is registered but is not a screen";
+        }
     }
 }
 
