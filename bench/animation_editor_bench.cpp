@@ -40,6 +40,7 @@
 #include "ui_bindings/editor/UI_LoaderCom.h"
 
 #include "alloc_count.h"
+#include "editor_bench_scene.h"
 #include "frame_measure.h"
 
 namespace {
@@ -49,23 +50,9 @@ constexpr float kDt = 1.f / 30;
 
 // A project from the template whose second animation has two full frames of
 // a 960 x 576 sheet.
-struct Project {
-    std::string root;
+struct Project : qbench::BenchStorage {
     Project() {
-        char tmpl[] = "/tmp/quillora-bench-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        if (!made) std::abort();
-        root = made;
-        for (const char* d : {"/assets", "/private", "/sdcard"}) fs::create_directories(root + d);
-        eng::Paths::SetAssetsRoot(root + "/assets");
-        eng::Paths::SetPrivateRoot(root + "/private");
-        eng::Paths::SetSharedRoot(root + "/sdcard");
-        eng::Paths::SetResourcesRoot(QUILLORA_RESOURCES_DIR);
-        Config::isGame = false;
-        Config::ProjectPath = Config::RootPath() + "proj";
-        fs::create_directories(Config::ProjectPath);
-        fs::copy(std::string(QUILLORA_RESOURCES_DIR) + "/../assets/NewProject", Config::ProjectPath,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CopyTemplate();
         eng::Engine::Reset();
         eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
         auto tex = eng::Texture::Create(960, 576, "s");
@@ -88,13 +75,6 @@ struct Project {
         list.animations.push_back(m);
         if (!DataManager::SaveDataByVerel(Config::AnimationPath(), list)) std::abort();
     }
-    ~Project() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    static void Write(const std::string& path, const std::string& text) {
-        if (!eng::files::WriteFileAtomic(path, text)) std::abort();
-    }
 };
 
 Project& TheProject() {
@@ -104,24 +84,11 @@ Project& TheProject() {
 
 void StartScene() {
     TheProject();
-    eng::Engine::Reset();
-    eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
-    eng::Log::SetEnabled(false);
-    DataManager::Inst().ResetForTest();
-    SingleData::ResetForTest();
-    if (!SingleData::Load().ok) std::abort();
-    if (!ui::Packages::Add("UI/EventEditor")) std::abort();
-    EventEditor::EventEditorBinder::BindAll();
+    qbench::StartEditorScene();
     RegisterAnimationScreens();
 }
 
-void StopScene() {
-    State1_0::StateManager::Instance()->Clear();
-    for (int i = 0; i < 4; ++i) eng::Engine::Get().Step(kDt);
-    eng::Engine::Reset();
-    DataManager::Inst().ResetForTest();
-    SingleData::ResetForTest();
-}
+void StopScene() { qbench::StopEditorScene(kDt); }
 
 void Steps(int n) {
     for (int i = 0; i < n; ++i) eng::Engine::Get().Step(kDt);

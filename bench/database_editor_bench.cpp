@@ -40,6 +40,7 @@
 #include "ui_bindings/editor/UI_TileSetPanel.h"
 
 #include "alloc_count.h"
+#include "editor_bench_scene.h"
 #include "frame_measure.h"
 
 namespace {
@@ -47,40 +48,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kDt = 1.f / 30;
 
-struct Project {
-    std::string root;
+struct Project : qbench::BenchStorage {
     Project() {
-        char tmpl[] = "/tmp/quillora-bench-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        if (!made) std::abort();
-        root = made;
-        for (const char* d : {"/assets", "/private", "/sdcard"}) fs::create_directories(root + d);
-        eng::Paths::SetAssetsRoot(root + "/assets");
-        eng::Paths::SetPrivateRoot(root + "/private");
-        eng::Paths::SetSharedRoot(root + "/sdcard");
-        eng::Paths::SetResourcesRoot(QUILLORA_RESOURCES_DIR);
-        Config::isGame = false;
-        Config::ProjectPath = Config::RootPath() + "proj";
-        fs::create_directories(Config::ProjectPath);
-        fs::copy(std::string(QUILLORA_RESOURCES_DIR) + "/../assets/NewProject", Config::ProjectPath,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CopyTemplate();
         Write(Config::DataLibFolder() + "tilesets.json",
               R"({"tilesetList":[{"id":0,"name":"t","path":"t.png","collider":[],"cengji":[],"height":16,"width":8}]})");
-        eng::Engine::Reset();
-        eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
-        auto tex = eng::Texture::Create(256, 512, "t");
-        for (int y = 0; y < 512; ++y)
-            for (int x = 0; x < 256; ++x) tex->SetPixel(x, y, eng::Color::FromRGBA8(x / 32 * 30, y / 32 * 15, 120, 255));
-        tex->Apply();
-        Write(Config::TilesetLibFolder() + "t.png", tex->EncodePNG().value_or(""));
-        eng::Engine::Reset();
-    }
-    ~Project() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    static void Write(const std::string& path, const std::string& text) {
-        if (!eng::files::WriteFileAtomic(path, text)) std::abort();
+        WriteTestTileset();
     }
 };
 
@@ -91,24 +64,11 @@ Project& TheProject() {
 
 void StartScene() {
     TheProject();
-    eng::Engine::Reset();
-    eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
-    eng::Log::SetEnabled(false);
-    DataManager::Inst().ResetForTest();
-    SingleData::ResetForTest();
-    if (!SingleData::Load().ok) std::abort();
-    if (!ui::Packages::Add("UI/EventEditor")) std::abort();
-    EventEditor::EventEditorBinder::BindAll();
+    qbench::StartEditorScene();
     RegisterRoleCareerScreens();
 }
 
-void StopScene() {
-    State1_0::StateManager::Instance()->Clear();
-    for (int i = 0; i < 4; ++i) eng::Engine::Get().Step(kDt);
-    eng::Engine::Reset();
-    DataManager::Inst().ResetForTest();
-    SingleData::ResetForTest();
-}
+void StopScene() { qbench::StopEditorScene(kDt); }
 
 template <class T>
 T* Push() {

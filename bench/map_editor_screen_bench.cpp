@@ -51,6 +51,7 @@
 #include "ui_bindings/editor/UI_MapEditPanel.h"
 
 #include "alloc_count.h"
+#include "editor_bench_scene.h"
 
 namespace {
 
@@ -59,20 +60,8 @@ constexpr int kMap = 96;
 constexpr float kDt = 1.f / 30;
 
 // The project on disk, written once per process.
-struct Project {
-    std::string root;
+struct Project : qbench::BenchStorage {
     Project() {
-        char tmpl[] = "/tmp/quillora-bench-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        if (!made) std::abort();
-        root = made;
-        for (const char* d : {"/assets", "/private", "/sdcard"}) fs::create_directories(root + d);
-        eng::Paths::SetAssetsRoot(root + "/assets");
-        eng::Paths::SetPrivateRoot(root + "/private");
-        eng::Paths::SetSharedRoot(root + "/sdcard");
-        eng::Paths::SetResourcesRoot(QUILLORA_RESOURCES_DIR);
-        Config::isGame = false;
-        Config::ProjectPath = Config::RootPath() + "proj";
         const std::string data = Config::ProjectPath + "/data/";
         Write(data + "system.json", R"({"StartMapID":1,"StartPos":5})");
         Write(data + "tilesets.json",
@@ -92,22 +81,7 @@ struct Project {
             m.MapEventList.push_back(e);
         }
         Write(data + "map1.json", JsonMapper::ToJson(m));
-        eng::Engine::Reset();
-        eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
-        auto tex = eng::Texture::Create(256, 512, "t");
-        for (int y = 0; y < 512; ++y)
-            for (int x = 0; x < 256; ++x)
-                tex->SetPixel(x, y, eng::Color::FromRGBA8(x / 32 * 30, y / 32 * 15, 120, 255));
-        tex->Apply();
-        Write(Config::TilesetLibFolder() + "t.png", tex->EncodePNG().value_or(""));
-        eng::Engine::Reset();
-    }
-    ~Project() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    static void Write(const std::string& path, const std::string& text) {
-        if (!eng::files::WriteFileAtomic(path, text)) std::abort();
+        WriteTestTileset();
     }
 };
 

@@ -42,6 +42,7 @@
 #include "ui_bindings/editor/UI_SliderInput.h"
 #include "world/tiles/MapPreview.h"
 
+#include "editor_bench_scene.h"
 #include "frame_measure.h"
 
 namespace {
@@ -50,40 +51,19 @@ namespace fs = std::filesystem;
 using namespace qbench;
 constexpr float kDt = 1.f / 30;
 
-void Write(const std::string& path, const std::string& text) {
-    if (!eng::files::WriteFileAtomic(path, text)) std::abort();
-}
-
-// The project on disk, written once per process: a 40x30 map of random
-// tiles and its tileset picture.
+// The project on disk, written once per process (and removed at exit): a
+// 40x30 map of random tiles and its tileset picture.
 const std::string& MapFile() {
+    static BenchStorage storage;
     static const std::string path = [] {
-        char tmpl[] = "/tmp/quillora-bench-pic-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        if (!made) std::abort();
-        const std::string root = made;
-        for (const char* d : {"/assets", "/private", "/sdcard"}) fs::create_directories(root + d);
-        eng::Paths::SetAssetsRoot(root + "/assets");
-        eng::Paths::SetPrivateRoot(root + "/private");
-        eng::Paths::SetSharedRoot(root + "/sdcard");
-        eng::Paths::SetResourcesRoot(QUILLORA_RESOURCES_DIR);
-        Config::isGame = false;
-        Config::ProjectPath = Config::RootPath() + "proj";
         MapInfoModel m(40, 30, 0, 1, "");
         std::mt19937 rng(5);
         std::uniform_int_distribution<int> id(0, 127);
         for (auto& l : m.MapTileList)
             for (int& c : l) c = id(rng);
         const std::string file = Config::DataLibFolder() + "map1.json";
-        Write(file, JsonMapper::ToJson(m));
-        eng::Engine::Reset();
-        eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
-        auto tex = eng::Texture::Create(256, 512, "t");
-        for (int y = 0; y < 512; ++y)
-            for (int x = 0; x < 256; ++x) tex->SetPixel(x, y, eng::Color::FromRGBA8(x / 32 * 30, y / 32 * 15, 120, 255));
-        tex->Apply();
-        Write(Config::TilesetLibFolder() + "t.png", tex->EncodePNG().value_or(""));
-        eng::Engine::Reset();
+        BenchStorage::Write(file, JsonMapper::ToJson(m));
+        BenchStorage::WriteTestTileset();
         return file;
     }();
     return path;
