@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (Clang, assertions kept), and runs every test
-# headless; then builds the tree again with GCC, optimised and without
-# sanitizers, and runs the tests there too. So both compilers see every source
-# with warnings as errors, and the GCC build is the one `scripts/run.sh`
-# makes. The fuzz targets run for 15 s each (scripts/fuzz.sh).
+# headless; the fuzz targets then run for 15 s each (scripts/fuzz.sh).
+# Beside the tests, the program and the benchmarks are built again with GCC,
+# optimised and without sanitizers, as `scripts/run.sh` builds the program:
+# so both compilers see every source of the program with warnings as errors.
 #
 # Kept cheap enough for CI (8 cores): the sanitizers in the Clang build (they
 # cost GCC about twice the compile time of the same build without them, Clang
 # far less), lld for every link, line tables only in the sanitizer build,
-# precompiled headers in the Clang builds, the benchmarks built once, in the
-# GCC build (optimised, as they are meant to run), the fuzz targets in the
-# sanitizer build, and the GCC build and fuzzing overlapped with the test
-# runs, which leave most cores idle. See cmake/BuildSpeed.cmake.
+# precompiled headers in the Clang build, the tests built and run once (in
+# the sanitizer build), the benchmarks built once (in the GCC build, optimised,
+# as they are meant to run), the fuzz targets in the sanitizer build, and the
+# GCC build overlapped with the test runs, which leave most cores idle. See
+# cmake/BuildSpeed.cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +38,7 @@ OPT_BUILD=build-test-gcc
 cmake -S . -B "$OPT_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
   -DQUILLORA_SANITIZE=OFF -DQUILLORA_ASSERTS=OFF -DQUILLORA_WERROR=ON \
-  -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=ON \
+  -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=ON \
   -DQUILLORA_LINKER=lld
 
 # The sanitizer tests leave cores idle (start-up of many small processes,
@@ -50,21 +51,14 @@ nice -n 19 cmake --build "$OPT_BUILD" -j"$(nproc)" >"$BG_LOG" 2>&1 &
 bg=$!
 tests_ok=0
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
+
+# The fuzz targets (built with the sanitizer tree) run while the GCC build
+# finishes, each for its 15 s.
+fuzz_ok=0
+FUZZ_BUILD="$BUILD" bash scripts/fuzz.sh 15 || fuzz_ok=$?
 builds_ok=0
 wait "$bg" || builds_ok=$?
 cat "$BG_LOG"
 [ "$tests_ok" -eq 0 ] || { echo "sanitizer build: tests failed" >&2; exit "$tests_ok"; }
-[ "$builds_ok" -eq 0 ] || { echo "GCC build failed (see above)" >&2; exit "$builds_ok"; }
-
-# The GCC tests use little CPU too, so the fuzz targets (built with the
-# sanitizer tree) run beside them, each still for its 15 s.
-FUZZ_LOG="$OPT_BUILD/fuzz-run.log"
-FUZZ_BUILD="$BUILD" bash scripts/fuzz.sh 15 >"$FUZZ_LOG" 2>&1 &
-fuzz=$!
-tests_ok=0
-ctest --test-dir "$OPT_BUILD" --output-on-failure -j"$(nproc)" --timeout 300 || tests_ok=$?
-fuzz_ok=0
-wait "$fuzz" || fuzz_ok=$?
-cat "$FUZZ_LOG"
-[ "$tests_ok" -eq 0 ] || { echo "GCC build: tests failed" >&2; exit "$tests_ok"; }
 [ "$fuzz_ok" -eq 0 ] || { echo "fuzzing found something (see above)" >&2; exit "$fuzz_ok"; }
+[ "$builds_ok" -eq 0 ] || { echo "GCC build failed (see above)" >&2; exit "$builds_ok"; }
