@@ -40,6 +40,7 @@
 #include "ui_bindings/editor/UI_ValuePanel.h"
 #include "world/payloads/NamePickInfo.h"
 
+#include "editor_bench_scene.h"
 #include "frame_measure.h"
 
 namespace {
@@ -47,26 +48,8 @@ namespace {
 using namespace qbench;
 
 void OpenScene() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    static const std::string home = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "quillora-bench-cmdtext").string();
-        std::filesystem::create_directories(dir + "/shared");
-        std::filesystem::create_directories(dir + "/private");
-        return dir;
-    }();
-    eng::Engine::Reset();
-    eng::Paths::SetPrivateRoot(home + "/private");
-    eng::Paths::SetSharedRoot(home + "/shared");
-    eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
-    ui::Stage::Get();
-    eng::Node* cn = eng::Node::Create("Main Camera");
-    auto* cam = cn->AddComponent<eng::Camera>();
-    cam->isMain = true;
-    cn->position = {0, 0, -10};
-    Cameras::Inst();
-    Framework2017::UIRoot::Instance();
-    if (!ui::Packages::Add("UI/EventEditor") || !ui::Packages::Add("UI/EmojiRes")) std::abort();
-    EventEditor::EventEditorBinder::BindAll();
+    qbench::StartEditorUi("quillora-bench-cmdtext");
+    if (!ui::Packages::Add("UI/EmojiRes")) std::abort();
     Launch::FillEmojies();
     RegisterTextCommandScreens();
     RegisterValueScreens();

@@ -16,13 +16,17 @@
 #include "data/core/data_manager.h"
 #include "data/store/single_data.h"
 #include "engine/backend.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/texture.h"
 #include "shell/states/StateManager.h"
+#include "shell/ui/Cameras.h"
+#include "shell/ui/UIRoot.h"
 #include "ui/package.h"
+#include "ui/stage.h"
 #include "ui_bindings/editor/EventEditorBinder.h"
 
 namespace qbench {
@@ -95,6 +99,29 @@ inline void StopEditorScene(float dt) {
     eng::Engine::Reset();
     DataManager::Inst().ResetForTest();
     SingleData::ResetForTest();
+}
+
+// A fresh headless engine for an editor screen on the UI stage: private and
+// shared storage under a fixed temporary folder of `name`, the main camera,
+// the cameras and the UI root, and the editor package bound.
+inline void StartEditorUi(const char* name) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const std::string home = (std::filesystem::temp_directory_path() / name).string();
+    std::filesystem::create_directories(home + "/shared");
+    std::filesystem::create_directories(home + "/private");
+    eng::Engine::Reset();
+    eng::Paths::SetPrivateRoot(home + "/private");
+    eng::Paths::SetSharedRoot(home + "/shared");
+    eng::Engine::Get().SetBackend(eng::Backend::CreateHeadless(720, 1280));
+    ui::Stage::Get();
+    eng::Node* cn = eng::Node::Create("Main Camera");
+    auto* cam = cn->AddComponent<eng::Camera>();
+    cam->isMain = true;
+    cn->position = {0, 0, -10};
+    Cameras::Inst();
+    Framework2017::UIRoot::Instance();
+    if (!ui::Packages::Add("UI/EventEditor")) std::abort();
+    EventEditor::EventEditorBinder::BindAll();
 }
 
 }  // namespace qbench
