@@ -7,6 +7,8 @@
 #   QUILLORA_LINE_TABLES  debug info of line tables only (-g1): all that the
 #                    sanitizers' reports and backtraces use, at a fraction of
 #                    the compile and link time of full debug info
+#   QUILLORA_TESTS_O0  the test programs' own sources at -O0 in a sanitizer
+#                    build (see below)
 #   QUILLORA_SANITIZE_O1  a sanitizer build optimised at -O1 instead of -O2:
 #                    the level the sanitizers are made for (their checks are
 #                    the same; reports point at lines more exactly), and about
@@ -44,6 +46,13 @@ if(QUILLORA_SANITIZE_O1 AND QUILLORA_SANITIZE)
     string(REGEX REPLACE "(^| )-O2( |$)" "\\1-O1\\2" CMAKE_${_lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${_lang}_FLAGS_RELWITHDEBINFO}")
   endforeach()
 endif()
+
+# The test programs' own code is thin (fixtures, calls, expectations) but
+# template-heavy, and most of a sanitizer build's compile time: compiled at
+# -O0 and without the fuzzer's coverage hooks (which only the fuzz targets
+# use), it costs about half. The sources under test keep their level and
+# every sanitizer check. Applied in tests/CMakeLists.txt.
+option(QUILLORA_TESTS_O0 "Compile the test programs at -O0 without coverage hooks in a sanitizer build" OFF)
 
 if(QUILLORA_LINKER)
   add_link_options(-fuse-ld=${QUILLORA_LINKER})
