@@ -113,16 +113,7 @@ AniEditUIController* OpenEditor() {
 
 template <class F>
 void Frames(benchmark::State& state, F before) {
-    qbench::MeasureFrames(state, before);
-    constexpr int kCounted = 30;
-    long long allocs = 0;
-    for (int i = 0; i < kCounted; ++i) {
-        before();
-        const long long a0 = g_allocs.load();
-        eng::Engine::Get().Step(kDt);
-        allocs += g_allocs.load() - a0;
-    }
-    state.counters["allocs"] = static_cast<double>(allocs) / kCounted;
+    qbench::MeasureFramesAndAllocs(state, before, g_allocs);
 }
 
 void BM_Baseline_EmptySceneFrame(benchmark::State& state) {

@@ -78,20 +78,9 @@ T* Push() {
     return s;
 }
 
-// Frames measured beside B; then the heap allocations of 30 more frames of
-// the same kind, the engine's step alone.
 template <class F>
 void Frames(benchmark::State& state, F before) {
-    qbench::MeasureFrames(state, before);
-    constexpr int kCounted = 30;
-    long long allocs = 0;
-    for (int i = 0; i < kCounted; ++i) {
-        before();
-        const long long a0 = g_allocs.load();
-        eng::Engine::Get().Step(kDt);
-        allocs += g_allocs.load() - a0;
-    }
-    state.counters["allocs"] = static_cast<double>(allocs) / kCounted;
+    qbench::MeasureFramesAndAllocs(state, before, g_allocs);
 }
 
 void BM_TilesetOpen_256x512(benchmark::State& state) {

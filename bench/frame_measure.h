@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstdint>
 #include <vector>
@@ -101,6 +102,23 @@ void MeasureFrames(benchmark::State& state, F beforeFrame) {
     state.counters["B_ms"] = B;
     state.counters["frame_ms"] = med;
     state.counters["xB"] = B > 0 ? med / B : 0;
+}
+
+// MeasureFrames, then the heap allocations of 30 more frames of the same
+// kind, the engine's step alone (`before` not counted), from the program's
+// allocation counter (alloc_count.h): the counter allocs, per frame.
+template <class F>
+void MeasureFramesAndAllocs(benchmark::State& state, F before, const std::atomic<long long>& allocations) {
+    MeasureFrames(state, before);
+    constexpr int kCounted = 30;
+    long long allocs = 0;
+    for (int i = 0; i < kCounted; ++i) {
+        before();
+        const long long a0 = allocations.load();
+        eng::Engine::Get().Step(1.f / 30);
+        allocs += allocations.load() - a0;
+    }
+    state.counters["allocs"] = static_cast<double>(allocs) / kCounted;
 }
 
 // A benchmark program's main on the dummy video and audio drivers, with the
